@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// The single-instance key of an executable path: copies are the same program when their paths are
+// equal without regard to letter case. ASCII letters are folded here; a platform whose file system
+// folds more than ASCII folds the path itself first. The key is 16 lower-case hex digits, fit for
+// any kernel object or socket name.
+std::string InstanceKey(std::string_view executablePath);
+
+} // namespace velmora

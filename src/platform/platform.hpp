@@ -1,0 +1,138 @@
+#pragma once
+
+// The small form-and-component layer the program is written against. Each platform implements it
+// (src/win32 over the Win32 API, src/x11 over FLTK and Xlib); the program sees nothing else.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace velmora::platform {
+
+// What a step throws when it cannot go on; its text is what the standard error box shows.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Colours by their role in the user's colour scheme.
+enum class Colour { Menu };
+
+// A font as a form description gives it: the face and the character height in pixels at 96 dpi
+// (negative, as form descriptions store it).
+struct FontDesign {
+    std::string_view face;
+    int height;
+};
+
+// Design values of a form, in pixels at 96 dpi; the layer scales sizes (not the screen position)
+// by the density of the screen.
+struct FormDesign {
+    std::string_view caption;
+    int left;
+    int top;
+    int clientWidth;
+    int clientHeight;
+    Colour colour;
+    bool borderless;
+    bool stayOnTop;
+};
+
+// A transparent label that sizes itself to its text.
+struct LabelDesign {
+    int left;
+    int top;
+    std::string_view caption;
+    FontDesign font;
+};
+
+class Label {
+public:
+    virtual ~Label() = default;
+    // Re-measures at once: Width() and Height() then fit the new text.
+    virtual void SetCaption(std::string_view caption) = 0;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+};
+
+struct FormEvents {
+    std::function<void()> onClose;
+};
+
+class Form {
+public:
+    virtual ~Form() = default;
+
+    // Outer geometry in screen pixels. Setting takes effect at once, shown or hidden, and reading
+    // gives back what was last set, whatever a window manager reports meanwhile.
+    virtual int Left() const = 0;
+    virtual int Top() const = 0;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual void SetLeft(int left) = 0;
+    virtual void SetTop(int top) = 0;
+    virtual void SetWidth(int width) = 0;
+    virtual void SetHeight(int height) = 0;
+
+    // Show raises the form to the top of its band; showing the main form also shows the
+    // application's own window. Hide makes it invisible.
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual bool Visible() const = 0;
+    // Runs the form's onClose; closing the main form then ends the message loop.
+    virtual void Close() = 0;
+
+    virtual std::unique_ptr<Label> AddLabel(const LabelDesign& design) = 0;
+};
+
+// A running timer; it stops when destroyed.
+class Timer {
+public:
+    virtual ~Timer() = default;
+};
+
+// Held while this copy is the one copy of its executable path.
+class InstanceGuard {
+public:
+    virtual ~InstanceGuard() = default;
+};
+
+// The application object and the services of the system the program uses. Every handler the layer
+// calls (form creation, timer, close, window messages) runs through Dispatch.
+class Application {
+public:
+    virtual ~Application() = default;
+
+    virtual void SetTitle(std::string_view title) = 0;
+    // The full path of the running executable.
+    virtual std::string ExeName() const = 0;
+    // Whether Run shows the main form when the message loop starts (on by default).
+    virtual void SetShowMainForm(bool show) = 0;
+    // Gives the application's own window the tool-window style: no taskbar button, no entry in
+    // the task switcher.
+    virtual void RemoveTaskbarButton() = 0;
+    // The message loop; returns once the main form has closed.
+    virtual void Run() = 0;
+    // Handles every message waiting now, then returns.
+    virtual void ProcessMessages() = 0;
+    // The standard error box: modal, captioned with the title, stop icon, OK button.
+    virtual void ShowErrorBox(std::string_view text) = 0;
+
+    // The first form created is the application's main form.
+    virtual std::unique_ptr<Form> CreateForm(const FormDesign& design, FormEvents events) = 0;
+    virtual std::unique_ptr<Timer> CreateTimer(unsigned intervalMs, std::function<void()> onTimer) = 0;
+    // Null when another copy of this executable runs: that copy has then been brought forward and
+    // handed this copy's arguments, and this one is to end.
+    virtual std::unique_ptr<InstanceGuard> ClaimInstance() = 0;
+
+    // Milliseconds since the system started, suspend included.
+    virtual std::uint64_t TickCount() const = 0;
+};
+
+// The one catch site: runs a handler and shows what escapes it in the standard error box.
+void Dispatch(Application& application, const std::function<void()>& handler) noexcept;
+
+} // namespace velmora::platform

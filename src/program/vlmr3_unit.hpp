@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/platform.hpp"
+
+#include <memory>
+
+namespace velmora {
+
+// The main window: the borderless stay-on-top strip with the uptime readout, and the owner of
+// the program's working parts.
+class TFormMain {
+public:
+    // Loads the form from its description: the timer starts counting, then the single-instance
+    // check runs last. FormCreate is the caller's to run once the load has let this copy go on.
+    explicit TFormMain(platform::Application& application);
+
+    void Timer1Timer();
+    void FormClose();
+    void FormCreate();
+
+    // The show/hide rule: toggle shows a hidden window and hides a shown one; a minimise
+    // request always hides.
+    void Toggle();
+    void Minimise();
+
+    platform::Application& Application;
+    std::unique_ptr<platform::Form> Window;
+    std::unique_ptr<platform::Timer> Timer1;
+    std::unique_ptr<platform::Label> Label_time;
+    std::unique_ptr<platform::InstanceGuard> JvAppInstances1;
+    bool Hidden = false;
+
+private:
+    void FitToLabel();
+};
+
+} // namespace velmora

@@ -1,0 +1,30 @@
+#include "core/error_text.hpp"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+struct ErrorTextCase {
+    const char* message;
+    const char* text;
+};
+
+class ErrorBoxTextTest : public testing::TestWithParam<ErrorTextCase> {};
+
+TEST_P(ErrorBoxTextTest, AddsFullStopAfterCharactersSortingAfterIt) {
+    EXPECT_EQ(ErrorBoxText(GetParam().message), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ErrorBoxTextTest,
+    testing::Values(ErrorTextCase{"Cannot make a visible window modal", "Cannot make a visible window modal."},
+                    ErrorTextCase{"Failed to set data for 'mVk_vlmr3'", "Failed to set data for 'mVk_vlmr3'"},
+                    ErrorTextCase{"Already ends.", "Already ends."}, ErrorTextCase{"Ends in -", "Ends in -"},
+                    ErrorTextCase{"Ends in /", "Ends in /."}, ErrorTextCase{"Code 5", "Code 5."},
+                    ErrorTextCase{"A call to an OS function failed", "A call to an OS function failed."},
+                    ErrorTextCase{"Line break\r\n", "Line break\r\n"}, ErrorTextCase{"", ""},
+                    ErrorTextCase{"Acc\xc3\xa9", "Acc\xc3\xa9."}));
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,65 @@
+# A throwaway X desktop: Xvfb on a free display, openbox, and optionally tint2 (a panel with a
+# tray). Source this file, then:
+#   desktop_start [WIDTHxHEIGHT]   starts Xvfb and openbox, exports DISPLAY, HOME, XDG_* into a
+#                                  fresh folder ($DESKTOP_DIR)
+#   desktop_panel [TINT2RC]        starts tint2 (the stock config unless one is given)
+#   desktop_stop                   stops every process these started, by PID, and removes the folder
+# Processes are stopped by the PIDs recorded here, never by name.
+
+DESKTOP_PIDS=()
+
+desktop__wait_for() { # condition timeout-in-tenths
+    local tries=$2
+    until eval "$1"; do
+        ((tries-- > 0)) || return 1
+        sleep 0.1
+    done
+}
+
+desktop_start() {
+    local geometry=${1:-1024x768}
+    DESKTOP_DIR=$(mktemp -d "${TMPDIR:-/tmp}/velmora3-desktop.XXXXXX")
+    mkdir -p "$DESKTOP_DIR/home" "$DESKTOP_DIR/config" "$DESKTOP_DIR/runtime"
+    chmod 700 "$DESKTOP_DIR/runtime"
+    export HOME=$DESKTOP_DIR/home XDG_CONFIG_HOME=$DESKTOP_DIR/config XDG_RUNTIME_DIR=$DESKTOP_DIR/runtime
+    unset XDG_SESSION_TYPE WAYLAND_DISPLAY SESSION_MANAGER
+
+    Xvfb -displayfd 3 -screen 0 "${geometry}x24" -nolisten tcp -noreset \
+        3>"$DESKTOP_DIR/display" >"$DESKTOP_DIR/xvfb.log" 2>&1 &
+    DESKTOP_PIDS+=($!)
+    desktop__wait_for '[ -s "$DESKTOP_DIR/display" ]' 100 || { echo "Xvfb did not start" >&2; return 1; }
+    export DISPLAY=:$(cat "$DESKTOP_DIR/display")
+
+    # Windows mapped before the window manager is ready may never map: wait for its startup hook.
+    openbox --startup "touch $DESKTOP_DIR/openbox-ready" >"$DESKTOP_DIR/openbox.log" 2>&1 &
+    DESKTOP_PIDS+=($!)
+    desktop__wait_for '[ -e "$DESKTOP_DIR/openbox-ready" ]' 100 || { echo "openbox did not start" >&2; return 1; }
+}
+
+desktop_panel() {
+    local config=${1:-/etc/xdg/tint2/tint2rc}
+    tint2 -c "$config" >"$DESKTOP_DIR/tint2.log" 2>&1 &
+    DESKTOP_PANEL_PID=$!
+    DESKTOP_PIDS+=($DESKTOP_PANEL_PID)
+    # The panel is up once it has claimed the tray selection.
+    desktop__wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && \
+        [ -n "$(xdotool search --class tint2 2>/dev/null)" ]' 100 || { echo "tint2 did not start" >&2; return 1; }
+}
+
+desktop_stop() {
+    local i
+    for ((i = ${#DESKTOP_PIDS[@]} - 1; i >= 0; i--)); do
+        kill "${DESKTOP_PIDS[i]}" 2>/dev/null
+    done
+    for ((i = ${#DESKTOP_PIDS[@]} - 1; i >= 0; i--)); do
+        wait "${DESKTOP_PIDS[i]}" 2>/dev/null
+    done
+    DESKTOP_PIDS=()
+    [ -n "${DESKTOP_DIR:-}" ] && rm -rf "$DESKTOP_DIR"
+    DESKTOP_DIR=
+}
+
+# Saves a screenshot of the whole screen as PNG.
+desktop_screenshot() {
+    import -window root "$1"
+}

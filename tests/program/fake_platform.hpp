@@ -1,0 +1,107 @@
+#pragma once
+
+// A platform that records what the program showed, moved and set, and can be told to fail.
+
+#include "platform/platform.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora::fake {
+
+class FakeApplication;
+
+class FakeLabel : public platform::Label {
+public:
+    // A fixed-pitch font: 7 pixels a character, 16 high.
+    static constexpr int CharWidth = 7;
+    static constexpr int LineHeight = 16;
+
+    explicit FakeLabel(std::string_view caption) : caption(caption) {}
+    void SetCaption(std::string_view text) override { caption = text; }
+    int Width() const override { return CharWidth * static_cast<int>(caption.size()); }
+    int Height() const override { return LineHeight; }
+
+    std::string caption;
+};
+
+class FakeForm : public platform::Form {
+public:
+    FakeForm(FakeApplication& application, const platform::FormDesign& design, platform::FormEvents events);
+    ~FakeForm() override;
+
+    int Left() const override { return left; }
+    int Top() const override { return top; }
+    int Width() const override { return width; }
+    int Height() const override { return height; }
+    void SetLeft(int value) override { left = value; }
+    void SetTop(int value) override { top = value; }
+    void SetWidth(int value) override { width = value; }
+    void SetHeight(int value) override { height = value; }
+    void Show() override;
+    void Hide() override { visible = false; }
+    bool Visible() const override { return visible; }
+    void Close() override;
+    std::unique_ptr<platform::Label> AddLabel(const platform::LabelDesign& design) override;
+
+    FakeApplication& application;
+    platform::FormDesign design;
+    platform::FormEvents events;
+    int left;
+    int top;
+    int width;
+    int height;
+    bool visible = false;
+    int shows = 0;
+    FakeLabel* label = nullptr;
+};
+
+class FakeApplication : public platform::Application {
+public:
+    void SetTitle(std::string_view value) override { title = value; }
+    std::string ExeName() const override { return exeName; }
+    void SetShowMainForm(bool value) override { showMainForm = value; }
+    void RemoveTaskbarButton() override { taskbarButtonRemoved = true; }
+    void Run() override;
+    void ProcessMessages() override;
+    void ShowErrorBox(std::string_view text) override { errorBoxes.emplace_back(text); }
+    std::unique_ptr<platform::Form> CreateForm(const platform::FormDesign& design,
+                                               platform::FormEvents events) override;
+    std::unique_ptr<platform::Timer> CreateTimer(unsigned intervalMs, std::function<void()> onTimer) override;
+    std::unique_ptr<platform::InstanceGuard> ClaimInstance() override;
+    std::uint64_t TickCount() const override { return tickCount; }
+
+    // Delivers one tick of every running timer, as the platform's loop does.
+    void Tick();
+
+    // What the test sets up.
+    std::string exeName = "C:\\Tools\\velmora3.exe";
+    std::uint64_t tickCount = 0;
+    bool anotherCopyRuns = false;
+    std::optional<std::string> timerFailure;
+    // What the user does while the message loop runs.
+    std::function<void()> whileRunning;
+
+    // What the program did.
+    std::string title;
+    bool showMainForm = true;
+    bool taskbarButtonRemoved = false;
+    bool instanceClaimed = false;
+    bool running = false;
+    bool terminated = false;
+    int ticks = 0;
+    std::vector<std::string> errorBoxes;
+    int formsCreated = 0;
+    FakeForm* mainForm = nullptr; // while it exists
+
+    struct TimerSlot {
+        unsigned intervalMs;
+        std::function<void()> onTimer;
+    };
+    std::vector<TimerSlot*> timers;
+};
+
+} // namespace velmora::fake

@@ -1,0 +1,87 @@
+#include "fake_platform.hpp"
+#include "program/velmora3.hpp"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+TEST(StartSequenceTest, FirstCopyRunsHiddenWithoutTaskbarButton) {
+    fake::FakeApplication app;
+    bool ran = false;
+    app.whileRunning = [&] {
+        ran = true;
+        ASSERT_NE(app.mainForm, nullptr);
+        EXPECT_FALSE(app.mainForm->visible);
+        EXPECT_EQ(app.mainForm->shows, 0);
+        // Until the first tick the label shows its design caption and the window fits it.
+        EXPECT_EQ(app.mainForm->label->caption, "0/00:00:00");
+        EXPECT_EQ(app.mainForm->width, 10 * fake::FakeLabel::CharWidth + 2);
+        EXPECT_EQ(app.mainForm->height, fake::FakeLabel::LineHeight + 2);
+    };
+
+    EXPECT_EQ(velmora3(app), 0);
+
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(app.title, "Vemora Mini 3");
+    EXPECT_TRUE(app.instanceClaimed);
+    EXPECT_FALSE(app.showMainForm);
+    EXPECT_TRUE(app.taskbarButtonRemoved);
+    EXPECT_TRUE(app.errorBoxes.empty());
+}
+
+TEST(StartSequenceTest, MainFormIsTheBorderlessStayOnTopStrip) {
+    fake::FakeApplication app;
+    app.whileRunning = [&] {
+        const platform::FormDesign& design = app.mainForm->design;
+        EXPECT_TRUE(design.borderless);
+        EXPECT_TRUE(design.stayOnTop);
+        EXPECT_EQ(design.caption, "FormMain");
+        EXPECT_EQ(app.mainForm->left, 188);
+        EXPECT_EQ(app.mainForm->top, 114);
+        ASSERT_EQ(app.timers.size(), 1u);
+        EXPECT_EQ(app.timers.front()->intervalMs, 1000u);
+    };
+    EXPECT_EQ(velmora3(app), 0);
+}
+
+TEST(StartSequenceTest, SecondCopyEndsBeforeCreationAndBeforeAnyTick) {
+    fake::FakeApplication app;
+    app.anotherCopyRuns = true;
+    app.whileRunning = [] { FAIL() << "a second copy must not enter the message loop"; };
+
+    EXPECT_EQ(velmora3(app), 0);
+
+    EXPECT_EQ(app.ticks, 0);
+    EXPECT_TRUE(app.showMainForm);
+    EXPECT_FALSE(app.taskbarButtonRemoved);
+    EXPECT_TRUE(app.errorBoxes.empty());
+    EXPECT_TRUE(app.timers.empty()) << "the timer goes with the form";
+}
+
+TEST(StartSequenceTest, LoadFailureLeavesTheStartSequence) {
+    fake::FakeApplication app;
+    app.timerFailure = "Not enough timers available";
+    app.whileRunning = [] { FAIL() << "a failed load must not enter the message loop"; };
+
+    try {
+        velmora3(app);
+        FAIL() << "the load failure was swallowed";
+    } catch (const platform::Error& error) {
+        EXPECT_STREQ(error.what(), "Not enough timers available");
+    }
+    EXPECT_TRUE(app.errorBoxes.empty()) << "the platform's entry reports it, not the error box";
+}
+
+TEST(StartSequenceTest, CloseRequestEndsTheLoopWithExitCodeZero) {
+    fake::FakeApplication app;
+    app.whileRunning = [&] {
+        app.Tick();
+        app.mainForm->Close();
+    };
+    EXPECT_EQ(velmora3(app), 0);
+    EXPECT_TRUE(app.terminated);
+}
+
+} // namespace
+} // namespace velmora
