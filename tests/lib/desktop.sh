@@ -33,14 +33,27 @@ desktop_start() {
     # Windows mapped before the window manager is ready may never map: wait for its startup hook.
     openbox --startup "touch $DESKTOP_DIR/openbox-ready" >"$DESKTOP_DIR/openbox.log" 2>&1 &
     DESKTOP_PIDS+=($!)
+    desktop__record
     desktop__wait_for '[ -e "$DESKTOP_DIR/openbox-ready" ]' 100 || { echo "openbox did not start" >&2; return 1; }
+
+    # Should this shell be killed before desktop_stop (a test runner's timeout), a watchdog in a
+    # session of its own stops the desktop's processes once the shell is gone.
+    # (A shell killed but not yet reaped is a zombie: gone all the same.)
+    setsid bash -c 'while [ "$(sed "s/.*) //" /proc/$0/stat 2>/dev/null | cut -c1)" ] &&
+                          [ "$(sed "s/.*) //" /proc/$0/stat 2>/dev/null | cut -c1)" != Z ]; do sleep 1; done
+                    kill $(cat "$1") 2>/dev/null; rm -rf "$2" "$1"' \
+        "$$" "$DESKTOP_DIR.pids" "$DESKTOP_DIR" </dev/null >/dev/null 2>&1 &
+    DESKTOP_WATCHDOG=$!
 }
+
+desktop__record() { echo "${DESKTOP_PIDS[*]}" >"$DESKTOP_DIR.pids"; }
 
 desktop_panel() {
     local config=${1:-/etc/xdg/tint2/tint2rc}
     tint2 -c "$config" >"$DESKTOP_DIR/tint2.log" 2>&1 &
     DESKTOP_PANEL_PID=$!
     DESKTOP_PIDS+=($DESKTOP_PANEL_PID)
+    desktop__record
     # The panel is up once it has claimed the tray selection.
     desktop__wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && \
         [ -n "$(xdotool search --class tint2 2>/dev/null)" ]' 100 || { echo "tint2 did not start" >&2; return 1; }
@@ -48,6 +61,8 @@ desktop_panel() {
 
 desktop_stop() {
     local i
+    [ -n "${DESKTOP_WATCHDOG:-}" ] && kill -KILL "$DESKTOP_WATCHDOG" 2>/dev/null && wait "$DESKTOP_WATCHDOG" 2>/dev/null
+    DESKTOP_WATCHDOG=
     for ((i = ${#DESKTOP_PIDS[@]} - 1; i >= 0; i--)); do
         kill "${DESKTOP_PIDS[i]}" 2>/dev/null
     done
@@ -55,7 +70,7 @@ desktop_stop() {
         wait "${DESKTOP_PIDS[i]}" 2>/dev/null
     done
     DESKTOP_PIDS=()
-    [ -n "${DESKTOP_DIR:-}" ] && rm -rf "$DESKTOP_DIR"
+    [ -n "${DESKTOP_DIR:-}" ] && rm -rf "$DESKTOP_DIR" "$DESKTOP_DIR.pids"
     DESKTOP_DIR=
 }
 

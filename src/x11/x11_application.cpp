@@ -1,0 +1,202 @@
+#include "x11/x11_application.hpp"
+
+#include "x11/x11_form.hpp"
+#include "x11/x11_instance.hpp"
+#include "x11/x11_message_box.hpp"
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <unistd.h>
+
+namespace velmora::x11 {
+
+namespace {
+
+Display* OpenDisplay() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        const char* name = std::getenv("DISPLAY");
+        throw NoDisplayError(name && *name ? std::string("cannot open the X display \"") + name + "\""
+                                           : std::string("no X display: DISPLAY is not set"));
+    }
+    return display;
+}
+
+// The density the user's desktop asks fonts to be drawn at, 96 when it says nothing.
+int DisplayDpi(Display* display) {
+    const char* value = XGetDefault(display, "Xft", "dpi");
+    const double dpi = value ? std::strtod(value, nullptr) : 0.0;
+    return dpi >= 48.0 && dpi <= 960.0 ? static_cast<int>(dpi + 0.5) : 96;
+}
+
+Window CreateLeader(Display* display, const Atoms& atoms, int argc, char** argv) {
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XClassHint classHint{const_cast<char*>("velmora3"), const_cast<char*>("Velmora3")};
+    XSetClassHint(display, window, &classHint);
+    XSetCommand(display, window, argv, argc);
+    XSetWMProtocols(display, window, const_cast<Atom*>(&atoms.wmDeleteWindow), 1);
+    const long pid = getpid();
+    XChangeProperty(display, window, atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    XChangeProperty(display, window, atoms.wmClientLeader, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&window), 1);
+    return window;
+}
+
+} // namespace
+
+Atoms::Atoms(Display* display)
+    : wmProtocols(XInternAtom(display, "WM_PROTOCOLS", False)),
+      wmDeleteWindow(XInternAtom(display, "WM_DELETE_WINDOW", False)),
+      wmClientLeader(XInternAtom(display, "WM_CLIENT_LEADER", False)),
+      netWmName(XInternAtom(display, "_NET_WM_NAME", False)), netWmPid(XInternAtom(display, "_NET_WM_PID", False)),
+      netWmState(XInternAtom(display, "_NET_WM_STATE", False)),
+      netWmStateAbove(XInternAtom(display, "_NET_WM_STATE_ABOVE", False)),
+      netWmStateSkipTaskbar(XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False)),
+      netWmStateSkipPager(XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False)),
+      netWmUserTime(XInternAtom(display, "_NET_WM_USER_TIME", False)),
+      netActiveWindow(XInternAtom(display, "_NET_ACTIVE_WINDOW", False)),
+      utf8String(XInternAtom(display, "UTF8_STRING", False)) {}
+
+X11Application::X11Application(int argc, char** argv)
+    : m_display(OpenDisplay()), m_atoms(m_display), m_dpi(DisplayDpi(m_display)),
+      m_leader(m_display, CreateLeader(m_display, m_atoms, argc, argv)), m_arguments(argv + 1, argv + argc) {
+    fl_open_display(m_display);
+    Fl::get_system_colors();
+    Fl::add_system_handler(&X11Application::OnSystemEvent, this);
+}
+
+X11Application::~X11Application() {
+    Fl::remove_system_handler(&X11Application::OnSystemEvent);
+}
+
+void X11Application::SetTitle(std::string_view title) {
+    m_title = title;
+    XStoreName(m_display, m_leader.get(), m_title.c_str());
+    XChangeProperty(m_display, m_leader.get(), m_atoms.netWmName, m_atoms.utf8String, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(m_title.data()), static_cast<int>(m_title.size()));
+    XFlush(m_display);
+}
+
+std::string X11Application::ExeName() const {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path)
+        throw platform::Error("Cannot tell where the program's executable is");
+    return std::string(path, static_cast<std::size_t>(length));
+}
+
+void X11Application::Run() {
+    if (m_showMainForm && m_mainForm)
+        platform::Dispatch(*this, [this] { m_mainForm->Show(); });
+    // Fl::wait() without a time returns at once while no FLTK window exists (our usual state).
+    while (!m_terminated)
+        Fl::wait(1e20);
+}
+
+void X11Application::ProcessMessages() { Fl::check(); }
+
+void X11Application::ShowErrorBox(std::string_view text) {
+    RunStopBox(m_title, text, m_dpi, [this] { return m_terminated; });
+}
+
+void X11Application::ShowApplicationError(std::string_view text) {
+    RunStopBox("Application Error", text, m_dpi, [] { return false; });
+}
+
+std::unique_ptr<platform::Form> X11Application::CreateForm(const platform::FormDesign& design,
+                                                           platform::FormEvents events) {
+    auto form = std::make_unique<X11Form>(*this, design, std::move(events));
+    if (m_formsCreated++ == 0)
+        m_mainForm = form.get();
+    return form;
+}
+
+namespace {
+
+class X11Timer : public platform::Timer {
+public:
+    X11Timer(platform::Application& application, unsigned intervalMs, std::function<void()> onTimer)
+        : m_application(application), m_interval(intervalMs / 1000.0), m_onTimer(std::move(onTimer)) {
+        Fl::add_timeout(m_interval, &X11Timer::OnTimeout, this);
+    }
+    ~X11Timer() override { Fl::remove_timeout(&X11Timer::OnTimeout, this); }
+
+private:
+    static void OnTimeout(void* data) {
+        auto& self = *static_cast<X11Timer*>(data);
+        // Rescheduled first, from when it was due, so a slow handler neither drifts the clock nor
+        // keeps a tick that comes due inside it from running.
+        Fl::repeat_timeout(self.m_interval, &X11Timer::OnTimeout, data);
+        platform::Dispatch(self.m_application, self.m_onTimer);
+    }
+
+    platform::Application& m_application;
+    double m_interval;
+    std::function<void()> m_onTimer;
+};
+
+} // namespace
+
+std::unique_ptr<platform::Timer> X11Application::CreateTimer(unsigned intervalMs, std::function<void()> onTimer) {
+    return std::make_unique<X11Timer>(*this, intervalMs, std::move(onTimer));
+}
+
+std::unique_ptr<platform::InstanceGuard> X11Application::ClaimInstance() {
+    return ClaimInstanceSocket(*this, ExeName(), m_arguments, [this] { ActivateMainForm(); });
+}
+
+std::uint64_t X11Application::TickCount() const {
+    // Boot time goes on through suspend, as the system's uptime does.
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
+}
+
+int X11Application::FontIndex(std::string_view face) {
+    if (const auto found = m_fonts.find(face); found != m_fonts.end())
+        return found->second;
+    // A leading space asks FLTK's Xft fonts for the plain style; fontconfig stands a face that is
+    // not installed in with the closest one that is.
+    const std::string& name = m_fontNames.emplace_back(" " + std::string(face));
+    const int index = FL_FREE_FONT + static_cast<int>(m_fonts.size());
+    Fl::set_font(static_cast<Fl_Font>(index), name.c_str());
+    m_fonts.emplace(std::string(face), index);
+    return index;
+}
+
+void X11Application::FormDestroyed(const X11Form& form) {
+    if (&form == m_mainForm)
+        m_mainForm = nullptr;
+}
+
+int X11Application::OnSystemEvent(void* event, void* data) {
+    auto& self = *static_cast<X11Application*>(data);
+    const XEvent& xevent = *static_cast<const XEvent*>(event);
+    if (xevent.type == ClientMessage && xevent.xclient.window == self.m_leader.get() &&
+        xevent.xclient.message_type == self.m_atoms.wmProtocols &&
+        static_cast<Atom>(xevent.xclient.data.l[0]) == self.m_atoms.wmDeleteWindow) {
+        self.CloseMainForm();
+        return 1;
+    }
+    return 0;
+}
+
+void X11Application::ActivateMainForm() {
+    if (m_mainForm)
+        m_mainForm->Activate();
+}
+
+void X11Application::CloseMainForm() {
+    if (m_mainForm)
+        platform::Dispatch(*this, [this] { m_mainForm->Close(); });
+}
+
+} // namespace velmora::x11

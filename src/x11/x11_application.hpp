@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/platform.hpp"
+#include "x11/x11_handles.hpp"
+
+#include <X11/Xlib.h>
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace velmora::x11 {
+
+class X11Form;
+
+// No X display could be opened: nothing graphical can be shown, so main reports it on stderr.
+class NoDisplayError : public platform::Error {
+public:
+    using platform::Error::Error;
+};
+
+// The atoms this layer speaks, interned once.
+struct Atoms {
+    explicit Atoms(Display* display);
+    Atom wmProtocols, wmDeleteWindow, wmClientLeader, netWmName, netWmPid, netWmState, netWmStateAbove,
+        netWmStateSkipTaskbar, netWmStateSkipPager, netWmUserTime, netActiveWindow, utf8String;
+};
+
+class X11Application : public platform::Application {
+public:
+    // Opens the display named by $DISPLAY; throws NoDisplayError when there is none.
+    X11Application(int argc, char** argv);
+    ~X11Application() override;
+
+    void SetTitle(std::string_view title) override;
+    std::string ExeName() const override;
+    void SetShowMainForm(bool show) override { m_showMainForm = show; }
+    void RemoveTaskbarButton() override { m_toolWindow = true; }
+    void Run() override;
+    void ProcessMessages() override;
+    void ShowErrorBox(std::string_view text) override;
+    std::unique_ptr<platform::Form> CreateForm(const platform::FormDesign& design,
+                                               platform::FormEvents events) override;
+    std::unique_ptr<platform::Timer> CreateTimer(unsigned intervalMs, std::function<void()> onTimer) override;
+    std::unique_ptr<platform::InstanceGuard> ClaimInstance() override;
+    std::uint64_t TickCount() const override;
+
+    // The box a failed start shows before the process exits with code 1.
+    void ShowApplicationError(std::string_view text);
+
+    // For the layer's own windows.
+    Display* display() const { return m_display; }
+    const Atoms& atoms() const { return m_atoms; }
+    Window leader() const { return m_leader.get(); }
+    int dpi() const { return m_dpi; }
+    bool toolWindow() const { return m_toolWindow; }
+    // The FLTK font index of a face, registered on first use.
+    int FontIndex(std::string_view face);
+    void FormDestroyed(const X11Form& form);
+    void Terminate() { m_terminated = true; }
+    bool IsMainForm(const X11Form& form) const { return &form == m_mainForm; }
+
+private:
+    static int OnSystemEvent(void* event, void* self);
+    void ActivateMainForm();
+    void CloseMainForm();
+
+    Display* m_display;
+    Atoms m_atoms;
+    int m_dpi;
+    // The application's own window: never mapped; it carries the title and the program's class,
+    // leads the group of its windows and takes close requests meant for the program.
+    UniqueWindow m_leader;
+    std::vector<std::string> m_arguments;
+    std::string m_title;
+    std::deque<std::string> m_fontNames; // FLTK keeps the pointers
+    std::map<std::string, int, std::less<>> m_fonts;
+    X11Form* m_mainForm = nullptr;
+    int m_formsCreated = 0;
+    bool m_showMainForm = true;
+    bool m_toolWindow = false;
+    bool m_terminated = false;
+};
+
+} // namespace velmora::x11

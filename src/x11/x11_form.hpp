@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/platform.hpp"
+
+#include <FL/Fl_Double_Window.H>
+
+#include <X11/Xlib.h>
+
+namespace velmora::x11 {
+
+class X11Application;
+
+// A form: an FLTK window whose window-manager states this layer sets itself before every map.
+// Hiding withdraws the X window rather than destroying it, so it maps again where it was put.
+class X11Form : public platform::Form {
+public:
+    X11Form(X11Application& application, const platform::FormDesign& design, platform::FormEvents events);
+    ~X11Form() override;
+
+    int Left() const override { return m_left; }
+    int Top() const override { return m_top; }
+    int Width() const override { return m_width; }
+    int Height() const override { return m_height; }
+    void SetLeft(int left) override;
+    void SetTop(int top) override;
+    void SetWidth(int width) override;
+    void SetHeight(int height) override;
+    void Show() override;
+    void Hide() override;
+    bool Visible() const override { return m_visible; }
+    void Close() override;
+    std::unique_ptr<platform::Label> AddLabel(const platform::LabelDesign& design) override;
+
+    // Gives it the keyboard focus and raises it, if it is shown.
+    void Activate();
+
+private:
+    class FormWindow : public Fl_Double_Window {
+    public:
+        FormWindow(X11Form& form, const platform::FormDesign& design, int dpi);
+    };
+
+    void Place();
+    void SetWindowStates();
+
+    X11Application& m_application;
+    platform::FormEvents m_events;
+    bool m_stayOnTop;
+    FormWindow m_window;
+    int m_left;
+    int m_top;
+    int m_width;
+    int m_height;
+    bool m_visible = false;
+};
+
+} // namespace velmora::x11

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace velmora::x11 {
+
+// A modal box with the stop icon, the text and an OK button, centred on the screen. Returns when
+// the user closes it, or when `ended` turns true (the program is ending under it). The loop inside
+// goes on delivering timers and other events, as a modal box's own loop does.
+void RunStopBox(std::string_view caption, std::string_view text, int dpi, const std::function<bool()>& ended);
+
+} // namespace velmora::x11

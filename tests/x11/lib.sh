@@ -1,0 +1,62 @@
+# Shared by the desktop tests: a throwaway desktop, the program under test, and checks that say
+# what they found. Each test script sources this, then calls check and friends; it exits non-zero
+# when any check failed.
+
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/desktop.sh"
+
+: "${VELMORA3:?the program under test}" "${X11_DRIVER:?the desktop driver}"
+FAILURES=0
+STARTED_PIDS=()
+
+cleanup() {
+    local pid
+    for pid in "${STARTED_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    done
+    desktop_stop
+}
+trap cleanup EXIT
+
+pass() { echo "ok - $1"; }
+fail() { echo "not ok - $1"; FAILURES=$((FAILURES + 1)); }
+# check DESCRIPTION COMMAND...: passes when the command succeeds.
+check() {
+    local description=$1
+    shift
+    if "$@"; then pass "$description"; else fail "$description"; fi
+}
+# wait_until TENTHS COMMAND...: polls until the command succeeds, at most TENTHS tenths of a second.
+wait_until() {
+    local tries=$1
+    shift
+    until "$@"; do
+        ((tries-- > 0)) || return 1
+        sleep 0.1
+    done
+}
+finish() {
+    if ((FAILURES)); then
+        echo "$FAILURES check(s) failed"
+        exit 1
+    fi
+}
+
+# start_program [PATH]: starts the program in the background; its PID is in $STARTED.
+start_program() {
+    "${1:-$VELMORA3}" >"$DESKTOP_DIR/program-$BASHPID-${#STARTED_PIDS[@]}.log" 2>&1 &
+    STARTED=$!
+    STARTED_PIDS+=("$STARTED")
+}
+# running PID: the process exists and has not ended (an unreaped one that ended is a zombie).
+running() { [ -r "/proc/$1/stat" ] && [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)" != Z ]; }
+# ended_with PID CODE: the process ends within ten seconds, with that exit code.
+ended_with() {
+    local code=0
+    wait_until 100 eval '! running "$1"' || return 1
+    wait "$1" || code=$?
+    [ "$code" = "$2" ] || { echo "  exit code $code, not $2"; return 1; }
+}
+# The application's own window of a process: unmapped, titled, taking close requests.
+leader_of() { "$X11_DRIVER" leader "$1"; }
+has_leader() { leader_of "$1" >/dev/null; }
+mapped_windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null; }

@@ -1,0 +1,39 @@
+#!/bin/bash
+# Start, one copy per executable path, and a clean exit on a close request.
+source "$(dirname "$0")/lib.sh"
+
+desktop_start 800x600
+desktop_panel
+
+start_program
+first=$STARTED
+check "the first copy comes up with its application window" wait_until 50 has_leader "$first"
+check "the first copy shows no window" test -z "$(mapped_windows_of "$first")"
+check "the application window has no taskbar entry" \
+    bash -c "! xprop -root _NET_CLIENT_LIST | grep -qi '$(printf '0x%x' "$(leader_of "$first")")'"
+
+start_program
+second=$STARTED
+check "a second start of the same path exits 0" ended_with "$second" 0
+check "the first copy keeps running" running "$first"
+check "the second copy left no window behind" test -z "$(xdotool search --name '^Vemora Mini 3$' | grep -vx "$(($(leader_of "$first")))")"
+
+mkdir -p "$DESKTOP_DIR/elsewhere"
+cp "$VELMORA3" "$DESKTOP_DIR/elsewhere/velmora3"
+start_program "$DESKTOP_DIR/elsewhere/velmora3"
+other=$STARTED
+check "a copy under another path runs alongside" wait_until 50 has_leader "$other"
+check "the first copy is not disturbed by it" running "$first"
+
+"$X11_DRIVER" close "$(leader_of "$other")"
+check "a close request ends a copy with exit code 0" ended_with "$other" 0
+
+kill -KILL "$first"
+wait "$first" 2>/dev/null
+start_program
+after=$STARTED
+check "after the first copy is killed the next start is a first copy" wait_until 50 has_leader "$after"
+sleep 0.5
+check "and it keeps running" running "$after"
+
+finish

@@ -1,0 +1,88 @@
+// Finds a program's windows and sends them a desktop's requests, as a window manager or the
+// user's desktop would. Windows that vanish while it looks are passed over, not fatal.
+//   x11_driver leader PID      prints the application window of the process (unmapped, titled)
+//   x11_driver close WINDOW    sends the close request (WM_PROTOCOLS / WM_DELETE_WINDOW)
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+long CardinalProperty(Display* display, Window window, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    long value = -1;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &remaining, &data) == Success &&
+        data && count == 1 && format == 32)
+        value = *reinterpret_cast<long*>(data);
+    if (data)
+        XFree(data);
+    return value;
+}
+
+int PrintLeader(Display* display, long pid) {
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 1;
+    int found = 1;
+    for (unsigned int i = 0; i < count && found; ++i) {
+        XWindowAttributes attributes{};
+        char* name = nullptr;
+        if (CardinalProperty(display, children[i], pidAtom) == pid &&
+            XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsUnmapped &&
+            XFetchName(display, children[i], &name) && name) {
+            if (std::strcmp(name, "Vemora Mini 3") == 0) {
+                std::printf("0x%lx\n", children[i]);
+                found = 0;
+            }
+            XFree(name);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+int SendClose(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    return XSendEvent(display, window, False, NoEventMask, &event) ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || (std::strcmp(argv[1], "leader") != 0 && std::strcmp(argv[1], "close") != 0)) {
+        std::fprintf(stderr, "usage: x11_driver leader PID | close WINDOW\n");
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "x11_driver: no display\n");
+        return 2;
+    }
+    XSetErrorHandler(IgnoreErrors);
+    const std::string command = argv[1];
+    const int result = command == "leader" ? PrintLeader(display, std::strtol(argv[2], nullptr, 10))
+                                           : SendClose(display, std::strtoul(argv[2], nullptr, 0));
+    XSync(display, False);
+    XCloseDisplay(display);
+    return result;
+}
