@@ -1,0 +1,35 @@
+#!/bin/bash
+# Installs the Debian packages a step needs, when any is missing.
+#   scripts/deps.sh GROUP...   linux | desktop | windows | bench
+set -euo pipefail
+
+packages=()
+for group in "$@"; do
+    case $group in
+    linux) packages+=(cmake make g++ pkg-config libfltk1.3-dev libx11-dev googletest clang-format) ;;
+    desktop) packages+=(xvfb xauth openbox tint2 xdotool x11-utils imagemagick fonts-dejavu-core xdg-utils
+        desktop-file-utils) ;;
+    windows) packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine) ;;
+    bench) packages+=(x11-apps conky-std bc) ;;
+    *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
+    esac
+done
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || missing+=("$package")
+done
+((${#missing[@]})) || exit 0
+
+if [ "$(id -u)" = 0 ]; then
+    sudo=()
+elif command -v sudo >/dev/null; then
+    sudo=(sudo)
+else
+    echo "deps.sh: these Debian packages are missing; install them as root: ${missing[*]}" >&2
+    exit 1
+fi
+echo "Installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,19 @@
+#!/bin/bash
+# Builds everything and runs every test: the rules and the program (also under ASan and UBSan),
+# the Linux program on its own Xvfb desktops, and the Windows exe under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh linux desktop windows
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+
+echo "== format"
+git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror
+
+echo "== linux"
+cmake --workflow --preset linux
+echo "== sanitize"
+cmake --workflow --preset sanitize
+echo "== windows"
+cmake --preset windows
+cmake --build --preset windows
+tests/win32/wine_desktop.sh ctest --preset windows
