@@ -1,0 +1,99 @@
+#include "win32/instance_guard.hpp"
+
+#include "core/instance_key.hpp"
+#include "win32/text.hpp"
+#include "win32/unique_handle.hpp"
+
+#include <shellapi.h>
+
+#include <cstdint>
+
+namespace velmora::win32 {
+
+namespace {
+
+// What the running copy shares with later ones, under the lock.
+struct SharedRecord {
+    // 64 bits whatever the build, so copies of either width read it alike.
+    std::uint64_t applicationWindow;
+};
+
+class Guard final : public platform::InstanceGuard {
+public:
+    Guard(KernelHandle lock, KernelHandle record) : m_lock(std::move(lock)), m_record(std::move(record)) {}
+
+private:
+    KernelHandle m_lock;
+    KernelHandle m_record;
+};
+
+std::wstring ObjectName(std::wstring_view kind, std::wstring_view exePath) {
+    // The file system ignores letter case, and so does the one-copy rule.
+    std::wstring folded(exePath);
+    CharLowerBuffW(folded.data(), static_cast<DWORD>(folded.size()));
+    return L"Local\\Velmora3." + std::wstring(kind) + L"." + Widen(InstanceKey(Narrow(folded)));
+}
+
+// This copy's arguments, each followed by a line break.
+std::wstring ArgumentLines() {
+    int count = 0;
+    const LocalMemory arguments(CommandLineToArgvW(GetCommandLineW(), &count));
+    std::wstring lines;
+    for (int i = 1; arguments && i < count; ++i) {
+        lines += arguments.get()[i];
+        lines += L"\r\n";
+    }
+    return lines;
+}
+
+void HandOver(HWND runningWindow, HWND applicationWindow) {
+    if (IsIconic(runningWindow))
+        ShowWindow(runningWindow, SW_RESTORE);
+    SetForegroundWindow(runningWindow);
+    std::wstring lines = ArgumentLines();
+    COPYDATASTRUCT data{0, static_cast<DWORD>((lines.size() + 1) * sizeof(wchar_t)), lines.data()};
+    // A hung running copy must not hang this one too.
+    SendMessageTimeoutW(runningWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(applicationWindow),
+                        reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 10000, nullptr);
+}
+
+} // namespace
+
+std::unique_ptr<platform::InstanceGuard> ClaimInstance(std::wstring_view exePath, HWND applicationWindow) {
+    KernelHandle lock(CreateMutexW(nullptr, FALSE, ObjectName(L"Lock", exePath).c_str()));
+    if (!lock)
+        throw platform::Error(LastErrorText());
+    HWND runningWindow = nullptr;
+    KernelHandle record;
+    {
+        // A copy that died holding the lock left the record as it was: the lock is ours all the same.
+        const DWORD wait = WaitForSingleObject(lock.get(), INFINITE);
+        if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED)
+            throw platform::Error(LastErrorText());
+        const MutexOwnership owned(lock.get());
+
+        record =
+            KernelHandle(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                            sizeof(SharedRecord), ObjectName(L"Window", exePath).c_str()));
+        if (!record)
+            throw platform::Error(LastErrorText());
+        const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+        const MappedView view(MapViewOfFile(record.get(), FILE_MAP_WRITE, 0, 0, sizeof(SharedRecord)));
+        if (!view)
+            throw platform::Error(LastErrorText());
+        auto& shared = *static_cast<SharedRecord*>(view.get());
+        if (existed && shared.applicationWindow != 0)
+            runningWindow = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(shared.applicationWindow));
+        else
+            shared.applicationWindow = reinterpret_cast<std::uintptr_t>(applicationWindow);
+    }
+    if (runningWindow) {
+        // Let go first: should the running copy end meanwhile, the next start finds no record of it.
+        record = KernelHandle();
+        HandOver(runningWindow, applicationWindow);
+        return nullptr;
+    }
+    return std::make_unique<Guard>(std::move(lock), std::move(record));
+}
+
+} // namespace velmora::win32

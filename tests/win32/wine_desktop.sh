@@ -1,0 +1,46 @@
+#!/bin/bash
+# Runs a command (e.g. `ctest --preset windows`) on a throwaway desktop with a Wine session of its
+# own: Xvfb, openbox and tint2, then a Wine prefix under the build folder, made once and reused.
+#   tests/win32/wine_desktop.sh cmake --workflow --preset windows
+# Ends the Wine session and stops the desktop by PID; exits with the command's exit code.
+set -u
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../lib/desktop.sh"
+
+export WINEPREFIX=${VELMORA_WINEPREFIX:-$here/../../build/windows/wine-prefix}
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Marks a prefix whose set-up ran to the end; one without it is made again.
+ready=$WINEPREFIX/velmora3-ready
+
+finish() {
+    if [ -e "$WINEPREFIX" ]; then
+        wineserver -k
+        wineserver -w
+    fi 2>/dev/null
+    desktop_stop
+}
+trap finish EXIT
+
+# The window manager and the panel come before the first Wine process.
+desktop_start || exit 1
+desktop_panel || exit 1
+
+if [ ! -e "$ready" ]; then
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    log=$(wineboot -i 2>&1) || { echo "wineboot failed: $log" >&2; exit 1; }
+    # Without these every face falls back to Liberation Sans.
+    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+    # A crash would otherwise wait on a dialog.
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null ||
+        { echo "setting up the Wine prefix failed" >&2; exit 1; }
+    touch "$ready"
+fi
+
+# One session for the whole run, its server and services on no one's output: started by a test,
+# they would hold the test's output open until they idle out, seconds after the test ended.
+wineserver -p </dev/null >/dev/null 2>&1
+wineboot </dev/null >/dev/null 2>&1
+
+"$@"
