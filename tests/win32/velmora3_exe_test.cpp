@@ -120,11 +120,15 @@ public:
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
 
-    // Started up: its message loop waits for input. Wine answers at once while a process has no
-    // message queue yet, so the application window comes first.
+    // Loaded, past the one-copy check and into its message loop: the last step before the loop
+    // drops the taskbar button. (Wine's WaitForInputIdle can answer as soon as start-up first waits
+    // on another process, too early to go by.)
     bool WaitUntilStarted() const {
-        return WaitFor([this] { return Window(ApplicationWindowClass) != nullptr; }) &&
-               WaitForInputIdle(m_process.get(), Patience) == 0;
+        const auto started = [this] {
+            const HWND application = Window(ApplicationWindowClass);
+            return application && (GetWindowLongW(application, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+        };
+        return WaitFor([&] { return started() || !Running(); }) && started();
     }
     bool WaitForExit() const { return WaitForSingleObject(m_process.get(), Patience) == WAIT_OBJECT_0; }
     bool Running() const { return WaitForSingleObject(m_process.get(), 0) == WAIT_TIMEOUT; }
@@ -301,13 +305,36 @@ TEST(Velmora3ExeTest, StartAfterTheRunningCopyWasKilledIsAFirstCopyAgain) {
         ASSERT_TRUE(killed.WaitUntilStarted());
         killed.Kill();
     }
+    // Only a first copy gets as far as its message loop.
     const Process next(installed.Exe());
     ASSERT_TRUE(next.WaitUntilStarted());
     EXPECT_TRUE(next.Running());
-    // Only a first copy goes on to drop its taskbar button.
-    const HWND application = next.Window(ApplicationWindowClass);
-    ASSERT_NE(application, nullptr);
-    EXPECT_TRUE(GetWindowLongW(application, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_NE(next.Window(FormWindowClass), nullptr);
+}
+
+TEST(Velmora3ExeTest, AcceptsAHandOverAndLetsTheSessionEnd) {
+    const InstalledCopy installed(L"answers");
+    const Process program(installed.Exe());
+    ASSERT_TRUE(program.WaitUntilStarted());
+    wchar_t arguments[] = L"--one\r\n";
+    COPYDATASTRUCT handOver{0, sizeof arguments, arguments};
+    const struct {
+        const char* name;
+        const wchar_t* windowClass;
+        UINT message;
+        LPARAM lParam;
+    } messages[] = {
+        {"hand-over", ApplicationWindowClass, WM_COPYDATA, reinterpret_cast<LPARAM>(&handOver)},
+        {"end of session to the application window", ApplicationWindowClass, WM_QUERYENDSESSION, 0},
+        {"end of session to the main window", FormWindowClass, WM_QUERYENDSESSION, 0},
+    };
+    for (const auto& [name, windowClass, message, lParam] : messages) {
+        SCOPED_TRACE(name);
+        DWORD_PTR answer = 0;
+        ASSERT_TRUE(SendMessageTimeoutW(program.Window(windowClass), message, 0, lParam, SMTO_ABORTIFHUNG,
+                                        Patience, &answer));
+        EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
+    }
 }
 
 class CloseTest : public testing::TestWithParam<const wchar_t*> {};

@@ -29,12 +29,18 @@ desktop_panel || exit 1
 if [ ! -e "$ready" ]; then
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
-    log=$(wineboot -i 2>&1) || { echo "wineboot failed: $log" >&2; exit 1; }
+    # Wine's output to a file: a pipe would be held open by the services it starts.
+    log=$DESKTOP_DIR/wineboot.log
+    wineboot -i </dev/null >"$log" 2>&1 || { cat "$log" >&2; echo "wineboot failed" >&2; exit 1; }
     # Without these every face falls back to Liberation Sans.
     cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
     # A crash would otherwise wait on a dialog.
-    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null ||
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null ||
         { echo "setting up the Wine prefix failed" >&2; exit 1; }
+    # The session that made the prefix never settles (its services keep restarting, and every
+    # window then waits seconds on them): end it, and run in a fresh one as on every later start.
+    wineserver -k
+    wineserver -w
     touch "$ready"
 fi
 
