@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -19,6 +21,7 @@ namespace velmora::win32 {
 namespace {
 
 using ModuleHandle = UniqueHandle<HMODULE, FreeLibrary>;
+using BitmapHandle = UniqueHandle<HBITMAP, DeleteObject>;
 
 // Generous bound for anything awaited: Wine on a busy two-core machine is slow, never this slow.
 constexpr DWORD Patience = 60000;
@@ -223,6 +226,60 @@ TEST(Velmora3ExeTest, StripFitsTheReadoutWithAPixelOfBackgroundLeftAndRightAndTw
         return size.cx == readout.cx + 2 && size.cy == readout.cy + 2;
     })) << size.cx
         << "x" << size.cy << " for a readout of " << readout.cx << "x" << readout.cy;
+}
+
+// A window's pixels as the screen shows them, as 0x00RRGGBB.
+std::vector<std::uint32_t> ScreenPixels(HWND window) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const BitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const DcHandle screen(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
+    const DcHandle memory(CreateCompatibleDC(screen.get()));
+    SelectObject(memory.get(), bitmap.get());
+    BitBlt(memory.get(), 0, 0, width, height, screen.get(), rect.left, rect.top, SRCCOPY);
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    return {first, first + width * height};
+}
+
+std::uint32_t SystemColour(int index) {
+    const COLORREF colour = GetSysColor(index);
+    return GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour);
+}
+
+TEST(Velmora3ExeTest, ShownStripShowsTheReadoutTickingInTheWindowTextColourOnTheMenuColour) {
+    const InstalledCopy installed(L"shown");
+    const Process program(installed.Exe());
+    ASSERT_TRUE(program.WaitUntilStarted());
+    const HWND main = program.Window(FormWindowClass);
+    ASSERT_NE(main, nullptr);
+
+    // Shown from here, as a click on the tray icon will show it.
+    ShowWindow(main, SW_SHOWNOACTIVATE);
+    const std::uint32_t background = SystemColour(COLOR_MENU);
+    const std::uint32_t text = SystemColour(COLOR_WINDOWTEXT);
+    const int width = WindowSize(main).cx;
+    // Painted: text, and the column left of the label in the background colour.
+    const auto painted = [&](const std::vector<std::uint32_t>& pixels) {
+        for (std::size_t row = 0; row < pixels.size(); row += static_cast<std::size_t>(width))
+            if (pixels[row] != background)
+                return false;
+        return std::count(pixels.begin(), pixels.end(), text) > 0;
+    };
+    std::vector<std::uint32_t> shown;
+    ASSERT_TRUE(WaitFor([&] { return painted(shown = ScreenPixels(main)); }));
+    EXPECT_TRUE(WaitFor([&] {
+        const std::vector<std::uint32_t> now = ScreenPixels(main);
+        return painted(now) && now != shown;
+    })) << "the readout never changed";
 }
 
 TEST(Velmora3ExeTest, ApplicationWindowCarriesTheTitleAndOnlyTheToolWindowStyle) {
