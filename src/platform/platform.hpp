@@ -3,9 +3,12 @@
 // The small form-and-component layer the program is written against. Each platform implements it
 // (src/win32 over the Win32 API, src/x11 over FLTK and Xlib); the program sees nothing else.
 
+#include "core/dock.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -88,6 +91,18 @@ public:
     virtual std::unique_ptr<Label> AddLabel(const LabelDesign& design) = 0;
 };
 
+// The taskbar's edge (TaskbarEdge) and rectangle in screen pixels, as the shell reports them.
+struct TaskbarPosition {
+    int edge;
+    Rect rect;
+};
+
+// The system's last error: its code (0 when none is set) and the system's text for it.
+struct OsError {
+    unsigned code;
+    std::string text;
+};
+
 // A running timer; it stops when destroyed.
 class Timer {
 public:
@@ -130,6 +145,13 @@ public:
 
     // Milliseconds since the system started, suspend included.
     virtual std::uint64_t TickCount() const = 0;
+    // The primary screen's size in pixels.
+    virtual Size ScreenSize() const = 0;
+    // The shell's taskbar window, or 0 when there is none (LastOsError then tells why).
+    virtual std::uintptr_t FindTaskbar() = 0;
+    // Where that taskbar lies; nothing when the shell refuses to say.
+    virtual std::optional<TaskbarPosition> QueryTaskbarPosition(std::uintptr_t taskbar) = 0;
+    virtual OsError LastOsError() const = 0;
 };
 
 // The one catch site: runs a handler and shows what escapes it in the standard error box.

@@ -1,6 +1,9 @@
 #include "program/vlmr3_unit.hpp"
 
+#include "core/error_text.hpp"
 #include "core/uptime.hpp"
+
+#include <utility>
 
 namespace velmora {
 
@@ -37,6 +40,55 @@ TFormMain::TFormMain(platform::Application& application)
 void TFormMain::Timer1Timer() {
     Label_time->SetCaption(UptimeText(Application.TickCount()));
     FitToLabel();
+    Posunokno();
+}
+
+int TFormMain::GetTaskbarPosition(Rect& rect) {
+    const std::uintptr_t taskbar = Application.FindTaskbar();
+    if (!taskbar) {
+        const platform::OsError error = Application.LastOsError();
+        throw platform::Error(OsErrorText(error.code, error.text));
+    }
+    const std::optional<platform::TaskbarPosition> position = Application.QueryTaskbarPosition(taskbar);
+    if (!position)
+        throw platform::Error("SHAppBarMessage returned false when trying to find the Task Bar's position");
+    rect = position->rect;
+    return position->edge;
+}
+
+void TFormMain::Posunokno() {
+    const Point current{Window->Left(), Window->Top()};
+    Rect taskbar{};
+    int edge = 0;
+    try {
+        edge = GetTaskbarPosition(taskbar);
+    } catch (const platform::Error&) {
+        if (std::exchange(m_dockingFails, true))
+            return;
+        throw;
+    }
+    m_dockingFails = false;
+    const Point target =
+        DockTarget(edge, taskbar, Application.ScreenSize(), {Window->Width(), Window->Height()}, current);
+
+    // The target stays fixed for the whole slide, and the slide always ends: it takes no more
+    // steps than its longer distance, counted afresh only when a tick handled in the pump has
+    // moved the window (a nested slide toward that tick's own target). A window manager that
+    // keeps the window short therefore cannot keep it sliding.
+    Point position = current;
+    int steps = SlideSteps(current, target);
+    while (steps-- > 0 && position != target) {
+        const Point next = SlideStep(position, target);
+        if (next.x != position.x)
+            Window->SetLeft(next.x);
+        if (next.y != position.y)
+            Window->SetTop(next.y);
+        const Point placed{Window->Left(), Window->Top()};
+        Application.ProcessMessages();
+        position = {Window->Left(), Window->Top()};
+        if (position != placed)
+            steps = SlideSteps(position, target);
+    }
 }
 
 void TFormMain::FormClose() {
@@ -45,6 +97,7 @@ void TFormMain::FormClose() {
 
 void TFormMain::FormCreate() {
     FitToLabel();
+    Posunokno();
     Application.RemoveTaskbarButton();
     Application.SetShowMainForm(false);
     Hidden = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dock.hpp"
 #include "platform/platform.hpp"
 
 #include <memory>
@@ -15,6 +16,8 @@ public:
     explicit TFormMain(platform::Application& application);
 
     void Timer1Timer();
+    // Slides the window, one pixel per axis per step, to its corner beside the taskbar.
+    void Posunokno();
     void FormClose();
     void FormCreate();
 
@@ -31,7 +34,12 @@ public:
     bool Hidden = false;
 
 private:
+    // The taskbar's edge, its rectangle in rect; throws when there is no taskbar to ask.
+    int GetTaskbarPosition(Rect& rect);
     void FitToLabel();
+
+    // Set while docking fails, so that a lasting failure is reported once, not at every tick.
+    bool m_dockingFails = false;
 };
 
 } // namespace velmora

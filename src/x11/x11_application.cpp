@@ -56,13 +56,22 @@ Atoms::Atoms(Display* display)
     : wmProtocols(XInternAtom(display, "WM_PROTOCOLS", False)),
       wmDeleteWindow(XInternAtom(display, "WM_DELETE_WINDOW", False)),
       wmClientLeader(XInternAtom(display, "WM_CLIENT_LEADER", False)),
-      netWmName(XInternAtom(display, "_NET_WM_NAME", False)), netWmPid(XInternAtom(display, "_NET_WM_PID", False)),
+      netWmName(XInternAtom(display, "_NET_WM_NAME", False)),
+      netWmPid(XInternAtom(display, "_NET_WM_PID", False)),
       netWmState(XInternAtom(display, "_NET_WM_STATE", False)),
       netWmStateAbove(XInternAtom(display, "_NET_WM_STATE_ABOVE", False)),
       netWmStateSkipTaskbar(XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False)),
       netWmStateSkipPager(XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False)),
       netWmUserTime(XInternAtom(display, "_NET_WM_USER_TIME", False)),
       netActiveWindow(XInternAtom(display, "_NET_ACTIVE_WINDOW", False)),
+      netWorkarea(XInternAtom(display, "_NET_WORKAREA", False)),
+      netCurrentDesktop(XInternAtom(display, "_NET_CURRENT_DESKTOP", False)),
+      netClientList(XInternAtom(display, "_NET_CLIENT_LIST", False)),
+      netWmWindowType(XInternAtom(display, "_NET_WM_WINDOW_TYPE", False)),
+      netWmWindowTypeDock(XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False)),
+      netWmStrut(XInternAtom(display, "_NET_WM_STRUT", False)),
+      netWmStrutPartial(XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False)),
+      xembedInfo(XInternAtom(display, "_XEMBED_INFO", False)),
       utf8String(XInternAtom(display, "UTF8_STRING", False)) {}
 
 X11Application::X11Application(int argc, char** argv)
@@ -101,7 +110,9 @@ void X11Application::Run() {
         Fl::wait(1e20);
 }
 
-void X11Application::ProcessMessages() { Fl::check(); }
+void X11Application::ProcessMessages() {
+    Fl::check();
+}
 
 void X11Application::ShowErrorBox(std::string_view text) {
     RunStopBox(m_title, text, m_dpi, [this] { return m_terminated; });
@@ -145,7 +156,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<platform::Timer> X11Application::CreateTimer(unsigned intervalMs, std::function<void()> onTimer) {
+std::unique_ptr<platform::Timer> X11Application::CreateTimer(unsigned intervalMs,
+                                                             std::function<void()> onTimer) {
     return std::make_unique<X11Timer>(*this, intervalMs, std::move(onTimer));
 }
 
@@ -158,6 +170,25 @@ std::uint64_t X11Application::TickCount() const {
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
     return static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
+}
+
+Size X11Application::ScreenSize() const {
+    int x = 0, y = 0, width = 0, height = 0;
+    Fl::screen_xywh(x, y, width, height, 0);
+    return {width, height};
+}
+
+std::uintptr_t X11Application::FindTaskbar() {
+    int x = 0, y = 0, width = 0, height = 0;
+    Fl::screen_xywh(x, y, width, height, 0);
+    m_panel = FindPanel(m_display, m_atoms, {x, y, x + width, y + height});
+    return m_panel ? m_panel->window : 0;
+}
+
+std::optional<platform::TaskbarPosition> X11Application::QueryTaskbarPosition(std::uintptr_t taskbar) {
+    if (!m_panel || m_panel->window != taskbar)
+        return std::nullopt;
+    return m_panel->position;
 }
 
 int X11Application::FontIndex(std::string_view face) {

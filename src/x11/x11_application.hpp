@@ -2,6 +2,7 @@
 
 #include "platform/platform.hpp"
 #include "x11/x11_handles.hpp"
+#include "x11/x11_taskbar.hpp"
 
 #include <X11/Xlib.h>
 
@@ -24,7 +25,9 @@ public:
 struct Atoms {
     explicit Atoms(Display* display);
     Atom wmProtocols, wmDeleteWindow, wmClientLeader, netWmName, netWmPid, netWmState, netWmStateAbove,
-        netWmStateSkipTaskbar, netWmStateSkipPager, netWmUserTime, netActiveWindow, utf8String;
+        netWmStateSkipTaskbar, netWmStateSkipPager, netWmUserTime, netActiveWindow, netWorkarea,
+        netCurrentDesktop, netClientList, netWmWindowType, netWmWindowTypeDock, netWmStrut, netWmStrutPartial,
+        xembedInfo, utf8String;
 };
 
 class X11Application : public platform::Application {
@@ -45,6 +48,11 @@ public:
     std::unique_ptr<platform::Timer> CreateTimer(unsigned intervalMs, std::function<void()> onTimer) override;
     std::unique_ptr<platform::InstanceGuard> ClaimInstance() override;
     std::uint64_t TickCount() const override;
+    Size ScreenSize() const override;
+    std::uintptr_t FindTaskbar() override;
+    std::optional<platform::TaskbarPosition> QueryTaskbarPosition(std::uintptr_t taskbar) override;
+    // Finding the panel fails for want of one, never for an error code.
+    platform::OsError LastOsError() const override { return {0, ""}; }
 
     // The box a failed start shows before the process exits with code 1.
     void ShowApplicationError(std::string_view text);
@@ -53,6 +61,7 @@ public:
     Display* display() const { return m_display; }
     const Atoms& atoms() const { return m_atoms; }
     Window leader() const { return m_leader.get(); }
+    const std::string& title() const { return m_title; }
     int dpi() const { return m_dpi; }
     bool toolWindow() const { return m_toolWindow; }
     // The FLTK font index of a face, registered on first use.
@@ -76,6 +85,7 @@ private:
     std::string m_title;
     std::deque<std::string> m_fontNames; // FLTK keeps the pointers
     std::map<std::string, int, std::less<>> m_fonts;
+    std::optional<Panel> m_panel; // as the last search found it
     X11Form* m_mainForm = nullptr;
     int m_formsCreated = 0;
     bool m_showMainForm = true;

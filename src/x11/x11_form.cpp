@@ -79,13 +79,15 @@ X11Form::FormWindow::FormWindow(X11Form& form, const platform::FormDesign& desig
     box(FL_FLAT_BOX);
     if (design.borderless)
         border(0);
-    callback([](Fl_Widget*, void* data) {
-        // Escape reaches a window as a close callback; only the window manager's close request counts.
-        if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
-            return;
-        auto& closing = *static_cast<X11Form*>(data);
-        platform::Dispatch(closing.m_application, [&] { closing.Close(); });
-    }, &form);
+    callback(
+        [](Fl_Widget*, void* data) {
+            // Escape reaches a window as a close callback; only the window manager's close request counts.
+            if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
+                return;
+            auto& closing = *static_cast<X11Form*>(data);
+            platform::Dispatch(closing.m_application, [&] { closing.Close(); });
+        },
+        &form);
 }
 
 X11Form::X11Form(X11Application& application, const platform::FormDesign& design, platform::FormEvents events)
@@ -93,7 +95,9 @@ X11Form::X11Form(X11Application& application, const platform::FormDesign& design
       m_window(*this, design, application.dpi()), m_left(m_window.x()), m_top(m_window.y()),
       m_width(m_window.w()), m_height(m_window.h()) {}
 
-X11Form::~X11Form() { m_application.FormDestroyed(*this); }
+X11Form::~X11Form() {
+    m_application.FormDestroyed(*this);
+}
 
 void X11Form::SetLeft(int left) {
     m_left = left;
@@ -115,7 +119,9 @@ void X11Form::SetHeight(int height) {
     Place();
 }
 
-void X11Form::Place() { m_window.resize(m_left, m_top, m_width, m_height); }
+void X11Form::Place() {
+    m_window.resize(m_left, m_top, m_width, m_height);
+}
 
 void X11Form::Show() {
     Display* display = m_application.display();
@@ -149,9 +155,9 @@ void X11Form::Close() {
 
 std::unique_ptr<platform::Label> X11Form::AddLabel(const platform::LabelDesign& design) {
     const int dpi = m_application.dpi();
-    auto* widget = new LabelWidget(ScaleForDpi(design.left, dpi), ScaleForDpi(design.top, dpi),
-                                   m_application.FontIndex(design.font.face),
-                                   ScaleForDpi(-design.font.height, dpi));
+    auto* widget =
+        new LabelWidget(ScaleForDpi(design.left, dpi), ScaleForDpi(design.top, dpi),
+                        m_application.FontIndex(design.font.face), ScaleForDpi(-design.font.height, dpi));
     m_window.add(widget);
     auto label = std::make_unique<X11Label>(m_window, widget);
     label->SetCaption(design.caption);
@@ -183,11 +189,17 @@ void X11Form::SetWindowStates() {
     std::vector<Atom> states;
     if (m_stayOnTop)
         states.push_back(atoms.netWmStateAbove);
-    // The taskbar button belongs to the application, and the application shows it only with the
-    // main form; the tool-window style takes it away.
+    // The taskbar button belongs to the application: shown with the main form, captioned with the
+    // application's title, and taken away by the tool-window style.
     if (!m_application.IsMainForm(*this) || m_application.toolWindow()) {
         states.push_back(atoms.netWmStateSkipTaskbar);
         states.push_back(atoms.netWmStateSkipPager);
+    }
+    if (m_application.IsMainForm(*this)) {
+        const std::string& title = m_application.title();
+        XStoreName(display, xid, title.c_str());
+        XChangeProperty(display, xid, atoms.netWmName, atoms.utf8String, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
     }
     XChangeProperty(display, xid, atoms.netWmState, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));

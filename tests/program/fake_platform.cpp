@@ -23,7 +23,8 @@ class FakeGuard : public platform::InstanceGuard {};
 
 } // namespace
 
-FakeForm::FakeForm(FakeApplication& application, const platform::FormDesign& design, platform::FormEvents events)
+FakeForm::FakeForm(FakeApplication& application, const platform::FormDesign& design,
+                   platform::FormEvents events)
     : application(application), design(design), events(std::move(events)), left(design.left), top(design.top),
       width(design.clientWidth), height(design.clientHeight) {}
 
@@ -59,7 +60,19 @@ void FakeApplication::Run() {
     running = false;
 }
 
-void FakeApplication::ProcessMessages() {}
+void FakeApplication::ProcessMessages() {
+    ++pumps;
+    if (mainForm)
+        trail.push_back({mainForm->left, mainForm->top});
+    if (onPump)
+        onPump(pumps);
+}
+
+std::optional<platform::TaskbarPosition> FakeApplication::QueryTaskbarPosition(std::uintptr_t) {
+    if (taskbarQueryRefused)
+        return std::nullopt;
+    return taskbar;
+}
 
 std::unique_ptr<platform::Form> FakeApplication::CreateForm(const platform::FormDesign& design,
                                                             platform::FormEvents events) {
@@ -69,7 +82,8 @@ std::unique_ptr<platform::Form> FakeApplication::CreateForm(const platform::Form
     return form;
 }
 
-std::unique_ptr<platform::Timer> FakeApplication::CreateTimer(unsigned intervalMs, std::function<void()> onTimer) {
+std::unique_ptr<platform::Timer> FakeApplication::CreateTimer(unsigned intervalMs,
+                                                              std::function<void()> onTimer) {
     if (timerFailure)
         throw platform::Error(*timerFailure);
     return std::make_unique<FakeTimer>(timers, TimerSlot{intervalMs, std::move(onTimer)});

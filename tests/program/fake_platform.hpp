@@ -4,6 +4,8 @@
 
 #include "platform/platform.hpp"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -37,7 +39,7 @@ public:
     int Top() const override { return top; }
     int Width() const override { return width; }
     int Height() const override { return height; }
-    void SetLeft(int value) override { left = value; }
+    void SetLeft(int value) override { left = std::min(value, maxLeft); }
     void SetTop(int value) override { top = value; }
     void SetWidth(int value) override { width = value; }
     void SetHeight(int value) override { height = value; }
@@ -54,6 +56,8 @@ public:
     int top;
     int width;
     int height;
+    // A window manager that keeps the window from going further right than this.
+    int maxLeft = INT_MAX;
     bool visible = false;
     int shows = 0;
     FakeLabel* label = nullptr;
@@ -73,6 +77,10 @@ public:
     std::unique_ptr<platform::Timer> CreateTimer(unsigned intervalMs, std::function<void()> onTimer) override;
     std::unique_ptr<platform::InstanceGuard> ClaimInstance() override;
     std::uint64_t TickCount() const override { return tickCount; }
+    Size ScreenSize() const override { return screen; }
+    std::uintptr_t FindTaskbar() override { return taskbar ? 1 : 0; }
+    std::optional<platform::TaskbarPosition> QueryTaskbarPosition(std::uintptr_t) override;
+    platform::OsError LastOsError() const override { return lastError; }
 
     // Delivers one tick of every running timer, as the platform's loop does.
     void Tick();
@@ -82,6 +90,12 @@ public:
     std::uint64_t tickCount = 0;
     bool anotherCopyRuns = false;
     std::optional<std::string> timerFailure;
+    Size screen{800, 600};
+    std::optional<platform::TaskbarPosition> taskbar = platform::TaskbarPosition{EdgeBottom, {0, 570, 800, 600}};
+    bool taskbarQueryRefused = false;
+    platform::OsError lastError{0, ""};
+    // Runs at every turn of the message pump, with the turn's number (1 for the first).
+    std::function<void(int)> onPump;
     // What the user does while the message loop runs.
     std::function<void()> whileRunning;
 
@@ -93,6 +107,9 @@ public:
     bool running = false;
     bool terminated = false;
     int ticks = 0;
+    int pumps = 0;
+    // Where the main form was at each turn of the pump.
+    std::vector<Point> trail;
     std::vector<std::string> errorBoxes;
     int formsCreated = 0;
     FakeForm* mainForm = nullptr; // while it exists

@@ -37,8 +37,8 @@ TEST(StartSequenceTest, MainFormIsTheBorderlessStayOnTopStrip) {
         EXPECT_TRUE(design.borderless);
         EXPECT_TRUE(design.stayOnTop);
         EXPECT_EQ(design.caption, "FormMain");
-        EXPECT_EQ(app.mainForm->left, 188);
-        EXPECT_EQ(app.mainForm->top, 114);
+        EXPECT_EQ(design.left, 188);
+        EXPECT_EQ(design.top, 114);
         ASSERT_EQ(app.timers.size(), 1u);
         EXPECT_EQ(app.timers.front()->intervalMs, 1000u);
     };

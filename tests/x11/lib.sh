@@ -60,3 +60,22 @@ ended_with() {
 leader_of() { "$X11_DRIVER" leader "$1"; }
 has_leader() { leader_of "$1" >/dev/null; }
 mapped_windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null; }
+# The readout window of a process: mapped, and kept above other windows.
+readout_of() {
+    local window
+    for window in $(mapped_windows_of "$1"); do
+        xprop -id "$window" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE && { echo "$window"; return; }
+    done
+    return 1
+}
+# geometry_of WINDOW: prints "X Y WIDTH HEIGHT" as the X server has it.
+geometry_of() {
+    xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+        /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print x, y, w, h }'
+}
+# at_position WINDOW X Y: the window's top-left corner is there.
+at_position() {
+    local geometry
+    geometry=($(geometry_of "$1"))
+    [ "${geometry[0]}" = "$2" ] && [ "${geometry[1]}" = "$3" ]
+}
