@@ -91,7 +91,8 @@ public:
     bool anotherCopyRuns = false;
     std::optional<std::string> timerFailure;
     Size screen{800, 600};
-    std::optional<platform::TaskbarPosition> taskbar = platform::TaskbarPosition{EdgeBottom, {0, 570, 800, 600}};
+    std::optional<platform::TaskbarPosition> taskbar =
+        platform::TaskbarPosition{EdgeBottom, {0, 570, 800, 600}};
     bool taskbarQueryRefused = false;
     platform::OsError lastError{0, ""};
     // Runs at every turn of the message pump, with the turn's number (1 for the first).
