@@ -12,8 +12,28 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora::platform {
+
+// Window messages and their parameters, numbered as on Windows. On other systems the layer turns
+// the same user actions into them.
+constexpr std::uint32_t WM_SYSCOMMAND = 0x0112;
+constexpr std::uint32_t WM_USER = 0x0400;
+constexpr std::uintptr_t SC_MINIMIZE = 0xF020;
+constexpr std::intptr_t WM_MOUSEMOVE = 0x0200;
+constexpr std::intptr_t WM_LBUTTONDOWN = 0x0201;
+constexpr std::intptr_t WM_LBUTTONUP = 0x0202;
+constexpr std::intptr_t WM_LBUTTONDBLCLK = 0x0203;
+constexpr std::intptr_t WM_RBUTTONDOWN = 0x0204;
+constexpr std::intptr_t WM_RBUTTONUP = 0x0205;
+
+struct Message {
+    std::uint32_t msg;
+    std::uintptr_t wParam;
+    std::intptr_t lParam;
+    std::intptr_t result = 0;
+};
 
 // What a step throws when it cannot go on; its text is what the standard error box shows.
 class Error : public std::runtime_error {
@@ -63,6 +83,44 @@ public:
 
 struct FormEvents {
     std::function<void()> onClose;
+    // Replaces the form's window procedure: every message sent or posted to the form passes
+    // through it, and goes on to the form's own handling only through InheritedWndProc.
+    std::function<void(Message&)> windowProc;
+};
+
+// A popup menu's item as the form description gives it; the caption "-" is a separator line.
+struct MenuItemDesign {
+    std::string_view caption;
+    bool isDefault = false;
+    // A key with modifiers as form descriptions store it: 0x8000 Alt, 0x4000 Ctrl, 0x2000 Shift,
+    // plus the key's virtual-key code; 0 for none.
+    std::uint16_t shortcut = 0;
+    std::function<void()> onClick;
+};
+
+class PopupMenu {
+public:
+    virtual ~PopupMenu() = default;
+    // Opens with its top-left corner at the screen point, tracking the right mouse button. The
+    // chosen item's onClick runs afterwards, from the message loop.
+    virtual void Popup(Point at) = 0;
+};
+
+// The shell's record of a notification-area icon.
+constexpr std::uint32_t NIF_MESSAGE = 1;
+constexpr std::uint32_t NIF_ICON = 2;
+constexpr std::uint32_t NIF_TIP = 4;
+enum class NotifyAction { Add = 0, Delete = 2 };
+
+class Form;
+
+struct NotifyIconData {
+    Form* window; // receives the callback message: wParam the id, lParam the mouse message
+    std::uint32_t id;
+    std::uint32_t flags;
+    std::uint32_t callbackMessage;
+    std::uintptr_t icon;
+    std::string tip;
 };
 
 class Form {
@@ -89,6 +147,8 @@ public:
     virtual void Close() = 0;
 
     virtual std::unique_ptr<Label> AddLabel(const LabelDesign& design) = 0;
+    // The form's own handling of a message, for a window procedure to pass it on to.
+    virtual void InheritedWndProc(Message& message) = 0;
 };
 
 // The taskbar's edge (TaskbarEdge) and rectangle in screen pixels, as the shell reports them.
@@ -142,6 +202,17 @@ public:
     // Null when another copy of this executable runs: that copy has then been brought forward and
     // handed this copy's arguments, and this one is to end.
     virtual std::unique_ptr<InstanceGuard> ClaimInstance() = 0;
+    virtual std::unique_ptr<PopupMenu> CreatePopupMenu(std::vector<MenuItemDesign> items) = 0;
+
+    // The application's icon (the executable's main icon).
+    virtual std::uintptr_t Icon() const = 0;
+    // Adds or removes a notification-area icon; false when the shell refused.
+    virtual bool NotifyIcon(NotifyAction action, const NotifyIconData& data) = 0;
+    // The message every top-level window receives when the shell's taskbar (its notification
+    // area with it) has been created anew.
+    virtual std::uint32_t TaskbarCreatedMessage() const = 0;
+    // The mouse position in screen pixels.
+    virtual Point CursorPos() const = 0;
 
     // Milliseconds since the system started, suspend included.
     virtual std::uint64_t TickCount() const = 0;

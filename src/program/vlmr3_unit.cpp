@@ -29,13 +29,20 @@ constexpr platform::LabelDesign Label_timeDesign{
 
 constexpr unsigned Timer1Interval = 1000;
 
+constexpr std::uint32_t TrayIconId = 100;
+constexpr std::uint32_t TrayCallbackMessage = platform::WM_USER + 1;
+constexpr const char* TrayTip = "Velmora Mini 3";
+
 } // namespace
 
 TFormMain::TFormMain(platform::Application& application)
     : Application(application),
-      Window(application.CreateForm(FormMainDesign, {.onClose = [this] { FormClose(); }})),
+      Window(application.CreateForm(
+          FormMainDesign,
+          {.onClose = [this] { FormClose(); }, .windowProc = [this](platform::Message& m) { WndProc(m); }})),
       Timer1(application.CreateTimer(Timer1Interval, [this] { Timer1Timer(); })),
-      Label_time(Window->AddLabel(Label_timeDesign)), JvAppInstances1(application.ClaimInstance()) {}
+      Label_time(Window->AddLabel(Label_timeDesign)), PopupMenu1(application.CreatePopupMenu({})),
+      JvAppInstances1(application.ClaimInstance()) {}
 
 void TFormMain::Timer1Timer() {
     Label_time->SetCaption(UptimeText(Application.TickCount()));
@@ -91,16 +98,50 @@ void TFormMain::Posunokno() {
     }
 }
 
+void TFormMain::WndProc(platform::Message& Message) {
+    if (Message.msg == platform::WM_SYSCOMMAND && (Message.wParam & 0xFFF0) == platform::SC_MINIMIZE) {
+        // Hidden instead: the strip is never minimised.
+        Minimise();
+        return;
+    }
+    if (Message.msg == TrayCallbackMessage) {
+        if (Message.lParam == platform::WM_LBUTTONDBLCLK)
+            Toggle();
+        else if (Message.lParam == platform::WM_RBUTTONDOWN)
+            PopupMenu1->Popup(Application.CursorPos());
+    } else if (Message.msg == Application.TaskbarCreatedMessage() && TrayIconData.window) {
+        // A new taskbar has none of the old one's icons; without ours the program could not be reached.
+        Application.NotifyIcon(platform::NotifyAction::Add, TrayIconData);
+    }
+    Window->InheritedWndProc(Message);
+}
+
 void TFormMain::FormClose() {
-    // Closing needs nothing of the form itself: the loop ends because the main form closed.
+    if (TrayIconData.window)
+        Application.NotifyIcon(platform::NotifyAction::Delete, TrayIconData);
+}
+
+bool TFormMain::AddTrayIcon() {
+    TrayIconData = {
+        .window = Window.get(),
+        .id = TrayIconId,
+        .flags = platform::NIF_MESSAGE | platform::NIF_ICON | platform::NIF_TIP,
+        .callbackMessage = TrayCallbackMessage,
+        .icon = Application.Icon(),
+        .tip = TrayTip,
+    };
+    return Application.NotifyIcon(platform::NotifyAction::Add, TrayIconData);
 }
 
 void TFormMain::FormCreate() {
     FitToLabel();
     Posunokno();
+    // With no notification area to hold the icon, the readout itself keeps the program in reach
+    // (its context menu); the icon arrives when a notification area appears.
+    const bool inTray = AddTrayIcon();
     Application.RemoveTaskbarButton();
-    Application.SetShowMainForm(false);
-    Hidden = true;
+    Application.SetShowMainForm(!inTray);
+    Hidden = inTray;
 }
 
 void TFormMain::Toggle() {

@@ -18,6 +18,9 @@ public:
     void Timer1Timer();
     // Slides the window, one pixel per axis per step, to its corner beside the taskbar.
     void Posunokno();
+    // The form's window procedure: tray icon messages, the minimise request and the shell's
+    // new taskbar; every message goes on to the form's own handling but a minimise request.
+    void WndProc(platform::Message& Message);
     void FormClose();
     void FormCreate();
 
@@ -30,13 +33,17 @@ public:
     std::unique_ptr<platform::Form> Window;
     std::unique_ptr<platform::Timer> Timer1;
     std::unique_ptr<platform::Label> Label_time;
+    std::unique_ptr<platform::PopupMenu> PopupMenu1;
     std::unique_ptr<platform::InstanceGuard> JvAppInstances1;
+    // Filled once at creation and used again to remove the icon (and to add it anew).
+    platform::NotifyIconData TrayIconData{};
     bool Hidden = false;
 
 private:
     // The taskbar's edge, its rectangle in rect; throws when there is no taskbar to ask.
     int GetTaskbarPosition(Rect& rect);
     void FitToLabel();
+    bool AddTrayIcon();
 
     // Set while docking fails, so that a lasting failure is reported once, not at every tick.
     bool m_dockingFails = false;

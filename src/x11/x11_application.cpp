@@ -2,9 +2,11 @@
 
 #include "x11/x11_form.hpp"
 #include "x11/x11_instance.hpp"
+#include "x11/x11_menu.hpp"
 #include "x11/x11_message_box.hpp"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Window.H>
 #include <FL/x.H>
 
 #include <X11/Xatom.h>
@@ -72,6 +74,10 @@ Atoms::Atoms(Display* display)
       netWmStrut(XInternAtom(display, "_NET_WM_STRUT", False)),
       netWmStrutPartial(XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False)),
       xembedInfo(XInternAtom(display, "_XEMBED_INFO", False)),
+      wmState(XInternAtom(display, "WM_STATE", False)), manager(XInternAtom(display, "MANAGER", False)),
+      netSystemTray(XInternAtom(
+          display, ("_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display))).c_str(), False)),
+      netSystemTrayOpcode(XInternAtom(display, "_NET_SYSTEM_TRAY_OPCODE", False)),
       utf8String(XInternAtom(display, "UTF8_STRING", False)) {}
 
 X11Application::X11Application(int argc, char** argv)
@@ -79,10 +85,16 @@ X11Application::X11Application(int argc, char** argv)
       m_leader(m_display, CreateLeader(m_display, m_atoms, argc, argv)), m_arguments(argv + 1, argv + argc) {
     fl_open_display(m_display);
     Fl::get_system_colors();
+    Fl_Window::default_xclass("velmora3");
     Fl::add_system_handler(&X11Application::OnSystemEvent, this);
+    // A tray host that starts announces itself to the root window's structure listeners.
+    XWindowAttributes root{};
+    XGetWindowAttributes(m_display, DefaultRootWindow(m_display), &root);
+    XSelectInput(m_display, DefaultRootWindow(m_display), root.your_event_mask | StructureNotifyMask);
 }
 
 X11Application::~X11Application() {
+    Fl::remove_timeout(&X11Application::RunPosted, this);
     Fl::remove_system_handler(&X11Application::OnSystemEvent);
 }
 
@@ -208,16 +220,83 @@ void X11Application::FormDestroyed(const X11Form& form) {
         m_mainForm = nullptr;
 }
 
-int X11Application::OnSystemEvent(void* event, void* data) {
+std::unique_ptr<platform::PopupMenu>
+X11Application::CreatePopupMenu(std::vector<platform::MenuItemDesign> items) {
+    return std::make_unique<X11PopupMenu>(*this, std::move(items));
+}
+
+bool X11Application::NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) {
+    m_trayIcon.reset();
+    if (action == platform::NotifyAction::Delete)
+        return true;
+    const Window manager = XGetSelectionOwner(m_display, m_atoms.netSystemTray);
+    if (manager == None)
+        return false;
+    auto* form = static_cast<X11Form*>(data.window);
+    const std::uint32_t message = data.callbackMessage;
+    const std::uintptr_t id = data.id;
+    m_trayIcon =
+        std::make_unique<TrayIcon>(*this, manager, data.tip, [this, form, message, id](std::intptr_t mouse) {
+            platform::Message callback{message, id, mouse};
+            form->Deliver(callback);
+        });
+    return true;
+}
+
+Point X11Application::CursorPos() const {
+    Window root = 0, child = 0;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &x, &y, &windowX, &windowY,
+                  &buttons);
+    return {x, y};
+}
+
+void X11Application::Post(std::function<void()> handler) {
+    if (m_posted.empty())
+        Fl::add_timeout(0.0, &X11Application::RunPosted, this);
+    m_posted.push_back(std::move(handler));
+}
+
+void X11Application::RunPosted(void* data) {
     auto& self = *static_cast<X11Application*>(data);
-    const XEvent& xevent = *static_cast<const XEvent*>(event);
-    if (xevent.type == ClientMessage && xevent.xclient.window == self.m_leader.get() &&
-        xevent.xclient.message_type == self.m_atoms.wmProtocols &&
-        static_cast<Atom>(xevent.xclient.data.l[0]) == self.m_atoms.wmDeleteWindow) {
-        self.CloseMainForm();
-        return 1;
+    std::deque<std::function<void()>> posted;
+    posted.swap(self.m_posted);
+    for (const std::function<void()>& handler : posted)
+        platform::Dispatch(self, handler);
+}
+
+int X11Application::OnSystemEvent(void* event, void* data) {
+    return static_cast<X11Application*>(data)->HandleEvent(*static_cast<const XEvent*>(event)) ? 1 : 0;
+}
+
+bool X11Application::HandleEvent(const XEvent& event) {
+    if (event.type == ClientMessage && event.xclient.window == m_leader.get() &&
+        event.xclient.message_type == m_atoms.wmProtocols &&
+        static_cast<Atom>(event.xclient.data.l[0]) == m_atoms.wmDeleteWindow) {
+        CloseMainForm();
+        return true;
     }
-    return 0;
+    if (m_trayIcon && m_trayIcon->Handle(event))
+        return true;
+    if (m_trayIcon && event.type == DestroyNotify && event.xdestroywindow.window == m_trayIcon->manager()) {
+        // The tray host has gone, and the icon with it; a new host announces itself.
+        m_trayIcon.reset();
+        return true;
+    }
+    if (event.type == ClientMessage && event.xclient.window == DefaultRootWindow(m_display) &&
+        event.xclient.message_type == m_atoms.manager &&
+        static_cast<Atom>(event.xclient.data.l[1]) == m_atoms.netSystemTray) {
+        // A new tray host: to the program as to a Windows program, a new taskbar.
+        if (m_mainForm) {
+            platform::Message created{TaskbarCreated, 0, 0};
+            m_mainForm->Deliver(created);
+        }
+        return true;
+    }
+    if (event.type == PropertyNotify && event.xproperty.atom == m_atoms.wmState && m_mainForm)
+        m_mainForm->WindowStateChanged(event.xproperty.window);
+    return false;
 }
 
 void X11Application::ActivateMainForm() {

@@ -3,10 +3,12 @@
 #include "platform/platform.hpp"
 #include "x11/x11_handles.hpp"
 #include "x11/x11_taskbar.hpp"
+#include "x11/x11_tray.hpp"
 
 #include <X11/Xlib.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,7 +29,7 @@ struct Atoms {
     Atom wmProtocols, wmDeleteWindow, wmClientLeader, netWmName, netWmPid, netWmState, netWmStateAbove,
         netWmStateSkipTaskbar, netWmStateSkipPager, netWmUserTime, netActiveWindow, netWorkarea,
         netCurrentDesktop, netClientList, netWmWindowType, netWmWindowTypeDock, netWmStrut, netWmStrutPartial,
-        xembedInfo, utf8String;
+        xembedInfo, wmState, manager, netSystemTray, netSystemTrayOpcode, utf8String;
 };
 
 class X11Application : public platform::Application {
@@ -53,6 +55,13 @@ public:
     std::optional<platform::TaskbarPosition> QueryTaskbarPosition(std::uintptr_t taskbar) override;
     // Finding the panel fails for want of one, never for an error code.
     platform::OsError LastOsError() const override { return {0, ""}; }
+    std::unique_ptr<platform::PopupMenu>
+    CreatePopupMenu(std::vector<platform::MenuItemDesign> items) override;
+    // The icon is drawn afresh for each size it is shown at; there is no handle to hand out.
+    std::uintptr_t Icon() const override { return 0; }
+    bool NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) override;
+    std::uint32_t TaskbarCreatedMessage() const override { return TaskbarCreated; }
+    Point CursorPos() const override;
 
     // The box a failed start shows before the process exits with code 1.
     void ShowApplicationError(std::string_view text);
@@ -68,10 +77,17 @@ public:
     int FontIndex(std::string_view face);
     void FormDestroyed(const X11Form& form);
     void Terminate() { m_terminated = true; }
+    // Runs a handler from the message loop, after the current one has returned.
+    void Post(std::function<void()> handler);
     bool IsMainForm(const X11Form& form) const { return &form == m_mainForm; }
 
 private:
+    // Registered messages on Windows are numbered from 0xC000; this one needs no registering.
+    static constexpr std::uint32_t TaskbarCreated = 0xC000;
+
     static int OnSystemEvent(void* event, void* self);
+    static void RunPosted(void* self);
+    bool HandleEvent(const XEvent& event);
     void ActivateMainForm();
     void CloseMainForm();
 
@@ -86,6 +102,8 @@ private:
     std::deque<std::string> m_fontNames; // FLTK keeps the pointers
     std::map<std::string, int, std::less<>> m_fonts;
     std::optional<Panel> m_panel; // as the last search found it
+    std::unique_ptr<TrayIcon> m_trayIcon;
+    std::deque<std::function<void()>> m_posted;
     X11Form* m_mainForm = nullptr;
     int m_formsCreated = 0;
     bool m_showMainForm = true;

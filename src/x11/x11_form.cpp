@@ -2,6 +2,7 @@
 
 #include "core/dpi.hpp"
 #include "x11/x11_application.hpp"
+#include "x11/x11_properties.hpp"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
@@ -162,6 +163,32 @@ std::unique_ptr<platform::Label> X11Form::AddLabel(const platform::LabelDesign& 
     auto label = std::make_unique<X11Label>(m_window, widget);
     label->SetCaption(design.caption);
     return label;
+}
+
+void X11Form::InheritedWndProc(platform::Message& message) {
+    // Minimising is the window manager's doing, already done; nothing else here needs the form.
+    if (message.msg == platform::WM_SYSCOMMAND && (message.wParam & 0xFFF0) == platform::SC_MINIMIZE)
+        m_visible = false;
+}
+
+void X11Form::Deliver(platform::Message& message) {
+    platform::Dispatch(m_application, [&] {
+        if (m_events.windowProc)
+            m_events.windowProc(message);
+        else
+            InheritedWndProc(message);
+    });
+}
+
+void X11Form::WindowStateChanged(Window window) {
+    if (!m_visible || !m_window.shown() || window != fl_xid(&m_window))
+        return;
+    const Atom wmState = m_application.atoms().wmState;
+    const std::vector<long> state = WindowProperty(m_application.display(), window, wmState, wmState);
+    if (!state.empty() && state[0] == IconicState) {
+        platform::Message minimise{platform::WM_SYSCOMMAND, platform::SC_MINIMIZE, 0};
+        Deliver(minimise);
+    }
 }
 
 void X11Form::Activate() {

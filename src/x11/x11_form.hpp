@@ -30,9 +30,14 @@ public:
     bool Visible() const override { return m_visible; }
     void Close() override;
     std::unique_ptr<platform::Label> AddLabel(const platform::LabelDesign& design) override;
+    void InheritedWndProc(platform::Message& message) override;
 
     // Gives it the keyboard focus and raises it, if it is shown.
     void Activate();
+    // Hands a message to the window procedure, as the system delivers one.
+    void Deliver(platform::Message& message);
+    // Its X window's WM_STATE changed: a window manager that iconifies it asks it to minimise.
+    void WindowStateChanged(Window window);
 
 private:
     class FormWindow : public Fl_Double_Window {

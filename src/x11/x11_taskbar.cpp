@@ -93,9 +93,11 @@ std::optional<Dock> DockOf(Display* display, const Atoms& atoms, Window window, 
     if (struts.size() < 4)
         struts = WindowProperty(display, window, atoms.netWmStrut, XA_CARDINAL);
     if (struts.size() >= 4) {
+        // Struts come as left, right, top, bottom.
+        constexpr int edgeOfStrut[4] = {EdgeLeft, EdgeRight, EdgeTop, EdgeBottom};
         const auto widest = std::max_element(struts.begin(), struts.begin() + 4);
         if (*widest > 0) {
-            dock.edge = static_cast<int>(widest - struts.begin());
+            dock.edge = edgeOfStrut[widest - struts.begin()];
             dock.strut = static_cast<int>(*widest);
         }
     }

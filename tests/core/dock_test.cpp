@@ -14,6 +14,10 @@ struct TargetCase {
     Point target;
 };
 
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DockTargetTest : public testing::TestWithParam<TargetCase> {};
 
 TEST_P(DockTargetTest, PutsTheWindowInTheCornerBesideTheTaskbar) {

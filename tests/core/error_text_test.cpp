@@ -10,6 +10,10 @@ struct ErrorTextCase {
     const char* text;
 };
 
+void PrintTo(const ErrorTextCase& c, std::ostream* os) {
+    *os << testing::PrintToString(c.message);
+}
+
 class ErrorBoxTextTest : public testing::TestWithParam<ErrorTextCase> {};
 
 TEST_P(ErrorBoxTextTest, AddsFullStopAfterCharactersSortingAfterIt) {
@@ -32,6 +36,10 @@ struct OsErrorCase {
     const char* systemText;
     const char* text;
 };
+
+void PrintTo(const OsErrorCase& c, std::ostream* os) {
+    *os << "code " << c.code << " " << testing::PrintToString(c.systemText);
+}
 
 class OsErrorTextTest : public testing::TestWithParam<OsErrorCase> {};
 

@@ -15,6 +15,10 @@ struct UptimeCase {
     const char* text;
 };
 
+void PrintTo(const UptimeCase& c, std::ostream* os) {
+    *os << c.milliseconds << " ms";
+}
+
 class UptimeTextTest : public testing::TestWithParam<UptimeCase> {};
 
 TEST_P(UptimeTextTest, FormatsDaysThenTwoDigitTime) {

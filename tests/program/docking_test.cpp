@@ -83,6 +83,10 @@ struct FailureCase {
     const char* boxText;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DockingFailureTest : public DockingTest, public testing::WithParamInterface<FailureCase> {
 protected:
     void Fail() {

@@ -45,6 +45,10 @@ void FakeForm::Close() {
         application.terminated = true;
 }
 
+void FakeForm::Send(platform::Message message) {
+    platform::Dispatch(application, [&] { events.windowProc(message); });
+}
+
 std::unique_ptr<platform::Label> FakeForm::AddLabel(const platform::LabelDesign& labelDesign) {
     auto created = std::make_unique<FakeLabel>(labelDesign.caption);
     label = created.get();
@@ -94,6 +98,21 @@ std::unique_ptr<platform::InstanceGuard> FakeApplication::ClaimInstance() {
         return nullptr;
     instanceClaimed = true;
     return std::make_unique<FakeGuard>();
+}
+
+std::unique_ptr<platform::PopupMenu>
+FakeApplication::CreatePopupMenu(std::vector<platform::MenuItemDesign> items) {
+    auto created = std::make_unique<FakeMenu>(std::move(items));
+    menu = created.get();
+    return created;
+}
+
+bool FakeApplication::NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) {
+    iconCalls.push_back({action, data});
+    if (trayRefuses)
+        return false;
+    iconShown = action == platform::NotifyAction::Add;
+    return true;
 }
 
 void FakeApplication::Tick() {

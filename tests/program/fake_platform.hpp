@@ -48,6 +48,9 @@ public:
     bool Visible() const override { return visible; }
     void Close() override;
     std::unique_ptr<platform::Label> AddLabel(const platform::LabelDesign& design) override;
+    void InheritedWndProc(platform::Message& message) override { passedOn.push_back(message); }
+    // Delivers a message as the system would: through the form's window procedure.
+    void Send(platform::Message message);
 
     FakeApplication& application;
     platform::FormDesign design;
@@ -61,6 +64,16 @@ public:
     bool visible = false;
     int shows = 0;
     FakeLabel* label = nullptr;
+    std::vector<platform::Message> passedOn;
+};
+
+class FakeMenu : public platform::PopupMenu {
+public:
+    explicit FakeMenu(std::vector<platform::MenuItemDesign> items) : items(std::move(items)) {}
+    void Popup(Point at) override { popups.push_back(at); }
+
+    std::vector<platform::MenuItemDesign> items;
+    std::vector<Point> popups;
 };
 
 class FakeApplication : public platform::Application {
@@ -81,6 +94,15 @@ public:
     std::uintptr_t FindTaskbar() override { return taskbar ? 1 : 0; }
     std::optional<platform::TaskbarPosition> QueryTaskbarPosition(std::uintptr_t) override;
     platform::OsError LastOsError() const override { return lastError; }
+    std::unique_ptr<platform::PopupMenu>
+    CreatePopupMenu(std::vector<platform::MenuItemDesign> items) override;
+    std::uintptr_t Icon() const override { return ApplicationIcon; }
+    bool NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) override;
+    std::uint32_t TaskbarCreatedMessage() const override { return TaskbarCreated; }
+    Point CursorPos() const override { return cursor; }
+
+    static constexpr std::uintptr_t ApplicationIcon = 0x1c0;
+    static constexpr std::uint32_t TaskbarCreated = 0xC123;
 
     // Delivers one tick of every running timer, as the platform's loop does.
     void Tick();
@@ -95,6 +117,8 @@ public:
         platform::TaskbarPosition{EdgeBottom, {0, 570, 800, 600}};
     bool taskbarQueryRefused = false;
     platform::OsError lastError{0, ""};
+    bool trayRefuses = false;
+    Point cursor{640, 590};
     // Runs at every turn of the message pump, with the turn's number (1 for the first).
     std::function<void(int)> onPump;
     // What the user does while the message loop runs.
@@ -114,6 +138,13 @@ public:
     std::vector<std::string> errorBoxes;
     int formsCreated = 0;
     FakeForm* mainForm = nullptr; // while it exists
+    FakeMenu* menu = nullptr;     // the last one created
+    struct IconCall {
+        platform::NotifyAction action;
+        platform::NotifyIconData data;
+    };
+    std::vector<IconCall> iconCalls;
+    bool iconShown = false;
 
     struct TimerSlot {
         unsigned intervalMs;

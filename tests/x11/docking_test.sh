@@ -18,7 +18,7 @@ check "once it is closed the readout is shown" wait_until 50 readout_of "$progra
 readout=$(readout_of "$program")
 check "at its design position, 188, 114" at_position "$readout" 188 114
 read -r _ _ width height <<<"$(geometry_of "$readout")"
-check "the program got a taskbar button" bash -c "xprop -root _NET_CLIENT_LIST | grep -qi $(printf '0x%x' "$readout")"
+check "the program got a taskbar button" on_taskbar "$readout"
 
 # edge thickness strut-policy expected-x expected-y
 cases=(
@@ -39,4 +39,13 @@ for case in "${cases[@]}"; do
     # (A tick that falls between two panels fails anew and may report it: that is a new failure.)
     desktop_panel_stop
 done
+
+# Panels on two edges, neither holding the tray: the one at the bottom.
+top=$(desktop_panel_config top 40)
+bottom=$(desktop_panel_config bottom 30)
+sed -i 's/^panel_items = .*/panel_items = LTC/' "$top" "$bottom"
+desktop_panel "$top"
+desktop_panel "$bottom"
+check "with panels at the top and the bottom it docks at the bottom" \
+    wait_until 50 at_position "$readout" $((800 - width)) $((600 - 30 - height))
 finish

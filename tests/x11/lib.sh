@@ -68,6 +68,23 @@ readout_of() {
     done
     return 1
 }
+# The tray icon: embedded by the tray host, named with the tip.
+tray_icon() { xdotool search --onlyvisible --name '^Velmora Mini 3$' 2>/dev/null | head -n1; }
+has_tray_icon() { [ -n "$(tray_icon)" ]; }
+# click_icon [REPEAT]: clicks the middle of the tray icon with the left button, REPEAT times.
+click_icon() {
+    local geometry
+    geometry=($(geometry_of "$(tray_icon)"))
+    xdotool mousemove $((geometry[0] + geometry[2] / 2)) $((geometry[1] + geometry[3] / 2)) \
+        click --repeat "${1:-1}" --delay 80 1
+}
+shown() { readout_of "$1" >/dev/null; }
+# on_taskbar WINDOW: the window manager lists it and the window does not ask taskbars to skip it.
+on_taskbar() {
+    xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$1")" &&
+        ! xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR
+}
+hidden() { ! shown "$1"; }
 # geometry_of WINDOW: prints "X Y WIDTH HEIGHT" as the X server has it.
 geometry_of() {
     xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
