@@ -169,6 +169,22 @@ public:
     virtual ~Timer() = default;
 };
 
+// The per-user settings store as a form library's registry object sees it: keys below
+// HKEY_CURRENT_USER that hold named string values. (On Linux the XDG autostart folder stands in for
+// the Run key, one Desktop Entry a value.) Made for one operation and released after it.
+class Registry {
+public:
+    virtual ~Registry() = default;
+    // Opens a key, creating it when allowed and missing; false when it cannot.
+    virtual bool OpenKey(std::string_view key, bool canCreate) = 0;
+    // Writes a string value under the open key; false when it cannot.
+    virtual bool WriteString(std::string_view name, std::string_view value) = 0;
+    // Deletes a value under the open key; false when there was none or it could not.
+    virtual bool DeleteValue(std::string_view name) = 0;
+};
+
+constexpr std::uint32_t KEY_ALL_ACCESS = 0xF003F;
+
 // Held while this copy is the one copy of its executable path.
 class InstanceGuard {
 public:
@@ -203,6 +219,10 @@ public:
     // handed this copy's arguments, and this one is to end.
     virtual std::unique_ptr<InstanceGuard> ClaimInstance() = 0;
     virtual std::unique_ptr<PopupMenu> CreatePopupMenu(std::vector<MenuItemDesign> items) = 0;
+    // A registry object rooted at HKEY_CURRENT_USER, asking for the given access.
+    virtual std::unique_ptr<Registry> CreateRegistry(std::uint32_t access) = 0;
+    // The command that starts an executable, spelled as the system's autostart list wants it.
+    virtual std::string CommandLineFor(std::string_view executablePath) const = 0;
 
     // The application's icon (the executable's main icon).
     virtual std::uintptr_t Icon() const = 0;

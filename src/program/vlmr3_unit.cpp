@@ -2,6 +2,7 @@
 
 #include "core/error_text.hpp"
 #include "core/uptime.hpp"
+#include "program/mvk_registre.hpp"
 
 #include <utility>
 
@@ -28,6 +29,9 @@ constexpr platform::LabelDesign Label_timeDesign{
 };
 
 constexpr unsigned Timer1Interval = 1000;
+
+constexpr std::string_view AutostartKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr std::string_view AutostartName = "mVk_vlmr3";
 
 constexpr std::uint32_t TrayIconId = 100;
 constexpr std::uint32_t TrayCallbackMessage = platform::WM_USER + 1;
@@ -140,6 +144,8 @@ void TFormMain::FormCreate() {
     // (its context menu); the icon arrives when a notification area appears.
     const bool inTray = AddTrayIcon();
     Application.RemoveTaskbarButton();
+    WriteUserString(Application, AutostartKey, AutostartName,
+                    Application.CommandLineFor(Application.ExeName()));
     Application.SetShowMainForm(!inTray);
     Hidden = inTray;
 }

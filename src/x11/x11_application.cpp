@@ -1,9 +1,12 @@
 #include "x11/x11_application.hpp"
 
+#include "core/autostart.hpp"
+
 #include "x11/x11_form.hpp"
 #include "x11/x11_instance.hpp"
 #include "x11/x11_menu.hpp"
 #include "x11/x11_message_box.hpp"
+#include "x11/x11_registry.hpp"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
@@ -250,6 +253,15 @@ Point X11Application::CursorPos() const {
     XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &x, &y, &windowX, &windowY,
                   &buttons);
     return {x, y};
+}
+
+std::unique_ptr<platform::Registry> X11Application::CreateRegistry(std::uint32_t) {
+    // Files carry no access rights of their own to ask for.
+    return std::make_unique<AutostartRegistry>(m_title);
+}
+
+std::string X11Application::CommandLineFor(std::string_view executablePath) const {
+    return DesktopExecText(executablePath);
 }
 
 void X11Application::Post(std::function<void()> handler) {

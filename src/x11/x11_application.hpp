@@ -62,6 +62,8 @@ public:
     bool NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) override;
     std::uint32_t TaskbarCreatedMessage() const override { return TaskbarCreated; }
     Point CursorPos() const override;
+    std::unique_ptr<platform::Registry> CreateRegistry(std::uint32_t access) override;
+    std::string CommandLineFor(std::string_view executablePath) const override;
 
     // The box a failed start shows before the process exits with code 1.
     void ShowApplicationError(std::string_view text);

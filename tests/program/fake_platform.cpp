@@ -21,6 +21,33 @@ private:
 
 class FakeGuard : public platform::InstanceGuard {};
 
+class FakeRegistry : public platform::Registry {
+public:
+    explicit FakeRegistry(FakeApplication& application) : m_application(application) {
+        ++m_application.registriesOpen;
+    }
+    ~FakeRegistry() override { --m_application.registriesOpen; }
+
+    bool OpenKey(std::string_view key, bool canCreate) override {
+        const auto found = m_application.registry.find(std::string(key));
+        if (found == m_application.registry.end() && !canCreate)
+            return false;
+        m_key = &m_application.registry[std::string(key)];
+        return true;
+    }
+    bool WriteString(std::string_view name, std::string_view value) override {
+        if (!m_key || m_application.registryRefusesWrites)
+            return false;
+        (*m_key)[std::string(name)] = value;
+        return true;
+    }
+    bool DeleteValue(std::string_view name) override { return m_key && m_key->erase(std::string(name)) > 0; }
+
+private:
+    FakeApplication& m_application;
+    std::map<std::string, std::string>* m_key = nullptr;
+};
+
 } // namespace
 
 FakeForm::FakeForm(FakeApplication& application, const platform::FormDesign& design,
@@ -105,6 +132,11 @@ FakeApplication::CreatePopupMenu(std::vector<platform::MenuItemDesign> items) {
     auto created = std::make_unique<FakeMenu>(std::move(items));
     menu = created.get();
     return created;
+}
+
+std::unique_ptr<platform::Registry> FakeApplication::CreateRegistry(std::uint32_t access) {
+    registryAccess.push_back(access);
+    return std::make_unique<FakeRegistry>(*this);
 }
 
 bool FakeApplication::NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) {

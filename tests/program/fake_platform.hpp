@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,6 +101,10 @@ public:
     bool NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) override;
     std::uint32_t TaskbarCreatedMessage() const override { return TaskbarCreated; }
     Point CursorPos() const override { return cursor; }
+    std::unique_ptr<platform::Registry> CreateRegistry(std::uint32_t access) override;
+    std::string CommandLineFor(std::string_view executablePath) const override {
+        return "<" + std::string(executablePath) + ">";
+    }
 
     static constexpr std::uintptr_t ApplicationIcon = 0x1c0;
     static constexpr std::uint32_t TaskbarCreated = 0xC123;
@@ -118,6 +123,7 @@ public:
     bool taskbarQueryRefused = false;
     platform::OsError lastError{0, ""};
     bool trayRefuses = false;
+    bool registryRefusesWrites = false;
     Point cursor{640, 590};
     // Runs at every turn of the message pump, with the turn's number (1 for the first).
     std::function<void(int)> onPump;
@@ -144,6 +150,10 @@ public:
         platform::NotifyIconData data;
     };
     std::vector<IconCall> iconCalls;
+    // The registry: values by key, then by name.
+    std::map<std::string, std::map<std::string, std::string>> registry;
+    std::vector<std::uint32_t> registryAccess;
+    int registriesOpen = 0;
     bool iconShown = false;
 
     struct TimerSlot {
