@@ -42,13 +42,24 @@ public:
 };
 
 // Colours by their role in the user's colour scheme.
-enum class Colour { Menu };
+enum class Colour { Menu, Window };
 
 // A font as a form description gives it: the face and the character height in pixels at 96 dpi
-// (negative, as form descriptions store it).
+// (negative, as form descriptions store it). Text is drawn in the scheme's window-text colour.
 struct FontDesign {
     std::string_view face;
     int height;
+    bool underline = false;
+};
+
+enum class BorderStyle {
+    Borderless, // no frame at all
+    ToolWindow, // a small caption bar with a close box, not resizable, no taskbar button
+};
+
+enum class FormPosition {
+    Designed,     // at the design position
+    ScreenCenter, // centred on the primary screen when first shown, and where it was after that
 };
 
 // Design values of a form, in pixels at 96 dpi; the layer scales sizes (not the screen position)
@@ -60,16 +71,51 @@ struct FormDesign {
     int clientWidth;
     int clientHeight;
     Colour colour;
-    bool borderless;
+    BorderStyle border;
+    FormPosition position;
     bool stayOnTop;
 };
 
-// A transparent label that sizes itself to its text.
+// A transparent label that sizes itself to its text. With wordWrap it keeps its width (widened to
+// its longest word) and grows downwards line by line.
 struct LabelDesign {
     int left;
     int top;
     std::string_view caption;
     FontDesign font;
+    int width = 0;
+    bool wordWrap = false;
+    bool handCursor = false;
+};
+
+// A push button; clicking it (or Enter, for the default button) closes a modal form with the
+// button's modal result.
+struct ButtonDesign {
+    int left;
+    int top;
+    int width;
+    int height;
+    std::string_view caption;
+    bool isDefault;
+    int modalResult;
+};
+
+// The program's picture, drawn to fill the control.
+struct PictureDesign {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+inline constexpr std::string_view VisibleModalError = "Cannot make a visible window modal";
+
+// A control the program only creates and destroys.
+class Control {
+public:
+    virtual ~Control() = default;
 };
 
 class Label {
@@ -95,7 +141,7 @@ struct MenuItemDesign {
     // A key with modifiers as form descriptions store it: 0x8000 Alt, 0x4000 Ctrl, 0x2000 Shift,
     // plus the key's virtual-key code; 0 for none.
     std::uint16_t shortcut = 0;
-    std::function<void()> onClick;
+    std::function<void()> onClick = {};
 };
 
 class PopupMenu {
@@ -146,7 +192,17 @@ public:
     // Runs the form's onClose; closing the main form then ends the message loop.
     virtual void Close() = 0;
 
-    virtual std::unique_ptr<Label> AddLabel(const LabelDesign& design) = 0;
+    // onClick, when set, runs when the label is clicked.
+    virtual std::unique_ptr<Label> AddLabel(const LabelDesign& design, std::function<void()> onClick) = 0;
+    virtual std::unique_ptr<Control> AddButton(const ButtonDesign& design) = 0;
+    virtual std::unique_ptr<Control> AddPicture(const PictureDesign& design) = 0;
+    // The form's context menu (opened where the right button is released over the form), whose
+    // items' shortcuts also work while the form has the keyboard.
+    virtual void SetPopupMenu(PopupMenu& menu) = 0;
+    // Shows the form and runs until a button or the close box closes it (or the program ends),
+    // then hides it: meanwhile the program's other windows take no input and leave the stay-on-top
+    // band. Returns the modal result. Throws Error(VisibleModalError) when the form is visible.
+    virtual int ShowModal() = 0;
     // The form's own handling of a message, for a window procedure to pass it on to.
     virtual void InheritedWndProc(Message& message) = 0;
 };
@@ -233,6 +289,9 @@ public:
     virtual std::uint32_t TaskbarCreatedMessage() const = 0;
     // The mouse position in screen pixels.
     virtual Point CursorPos() const = 0;
+    // Opens a document or a web address with the user's default program for it; a failure is
+    // not reported.
+    virtual void ShellOpen(std::string_view address) = 0;
 
     // Milliseconds since the system started, suspend included.
     virtual std::uint64_t TickCount() const = 0;

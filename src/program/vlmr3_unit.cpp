@@ -2,6 +2,7 @@
 
 #include "core/error_text.hpp"
 #include "core/uptime.hpp"
+#include "program/f_about.hpp"
 #include "program/mvk_registre.hpp"
 
 #include <utility>
@@ -17,7 +18,8 @@ constexpr platform::FormDesign FormMainDesign{
     .clientWidth = 115,
     .clientHeight = 25,
     .colour = platform::Colour::Menu,
-    .borderless = true,
+    .border = platform::BorderStyle::Borderless,
+    .position = platform::FormPosition::Designed,
     .stayOnTop = true,
 };
 
@@ -29,6 +31,9 @@ constexpr platform::LabelDesign Label_timeDesign{
 };
 
 constexpr unsigned Timer1Interval = 1000;
+
+// Alt+F4: the Alt bit and the key's virtual-key code, as form descriptions store shortcuts.
+constexpr std::uint16_t Exit1Shortcut = 0x8000 | 0x73;
 
 constexpr std::string_view AutostartKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr std::string_view AutostartName = "mVk_vlmr3";
@@ -45,8 +50,17 @@ TFormMain::TFormMain(platform::Application& application)
           FormMainDesign,
           {.onClose = [this] { FormClose(); }, .windowProc = [this](platform::Message& m) { WndProc(m); }})),
       Timer1(application.CreateTimer(Timer1Interval, [this] { Timer1Timer(); })),
-      Label_time(Window->AddLabel(Label_timeDesign)), PopupMenu1(application.CreatePopupMenu({})),
-      JvAppInstances1(application.ClaimInstance()) {}
+      Label_time(Window->AddLabel(Label_timeDesign, {})),
+      PopupMenu1(application.CreatePopupMenu({
+          {.caption = "Show/Hide", .isDefault = true, .onClick = [this] { ShowHide1Click(); }},
+          {.caption = "About", .onClick = [this] { About1Click(); }},
+          {.caption = "-"},
+          {.caption = "Disable", .onClick = [this] { Disable1Click(); }},
+          {.caption = "Exit", .shortcut = Exit1Shortcut, .onClick = [this] { Exit1Click(); }},
+      })),
+      JvAppInstances1(application.ClaimInstance()) {
+    Window->SetPopupMenu(*PopupMenu1);
+}
 
 void TFormMain::Timer1Timer() {
     Label_time->SetCaption(UptimeText(Application.TickCount()));
@@ -118,6 +132,24 @@ void TFormMain::WndProc(platform::Message& Message) {
         Application.NotifyIcon(platform::NotifyAction::Add, TrayIconData);
     }
     Window->InheritedWndProc(Message);
+}
+
+void TFormMain::Exit1Click() {
+    Window->Close();
+}
+
+void TFormMain::ShowHide1Click() {
+    Toggle();
+}
+
+void TFormMain::Disable1Click() {
+    // Deleted first: the entry is gone although the program ends.
+    DeleteUserValue(Application, AutostartKey, AutostartName);
+    Window->Close();
+}
+
+void TFormMain::About1Click() {
+    AboutBox->Window->ShowModal();
 }
 
 void TFormMain::FormClose() {

@@ -7,6 +7,8 @@
 
 namespace velmora {
 
+class TAboutBox;
+
 // The main window: the borderless stay-on-top strip with the uptime readout, and the owner of
 // the program's working parts.
 class TFormMain {
@@ -21,8 +23,12 @@ public:
     // The form's window procedure: tray icon messages, the minimise request and the shell's
     // new taskbar; every message goes on to the form's own handling but a minimise request.
     void WndProc(platform::Message& Message);
+    void Exit1Click();
+    void ShowHide1Click();
     void FormClose();
+    void Disable1Click();
     void FormCreate();
+    void About1Click();
 
     // The show/hide rule: toggle shows a hidden window and hides a shown one; a minimise
     // request always hides.
@@ -38,6 +44,8 @@ public:
     // Filled once at creation and used again to remove the icon (and to add it anew).
     platform::NotifyIconData TrayIconData{};
     bool Hidden = false;
+    // The About box, created after this form.
+    TAboutBox* AboutBox = nullptr;
 
 private:
     // The taskbar's edge, its rectangle in rect; throws when there is no taskbar to ask.

@@ -16,8 +16,10 @@
 #include <X11/Xutil.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <spawn.h>
 #include <unistd.h>
 
 namespace velmora::x11 {
@@ -81,6 +83,9 @@ Atoms::Atoms(Display* display)
       netSystemTray(XInternAtom(
           display, ("_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display))).c_str(), False)),
       netSystemTrayOpcode(XInternAtom(display, "_NET_SYSTEM_TRAY_OPCODE", False)),
+      netWmStateModal(XInternAtom(display, "_NET_WM_STATE_MODAL", False)),
+      netWmWindowTypeDialog(XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False)),
+      motifWmHints(XInternAtom(display, "_MOTIF_WM_HINTS", False)),
       utf8String(XInternAtom(display, "UTF8_STRING", False)) {}
 
 X11Application::X11Application(int argc, char** argv)
@@ -94,6 +99,8 @@ X11Application::X11Application(int argc, char** argv)
     XWindowAttributes root{};
     XGetWindowAttributes(m_display, DefaultRootWindow(m_display), &root);
     XSelectInput(m_display, DefaultRootWindow(m_display), root.your_event_mask | StructureNotifyMask);
+    // The only children are openers of web pages, never waited for: let the kernel reap them.
+    signal(SIGCHLD, SIG_IGN);
 }
 
 X11Application::~X11Application() {
@@ -142,6 +149,7 @@ std::unique_ptr<platform::Form> X11Application::CreateForm(const platform::FormD
     auto form = std::make_unique<X11Form>(*this, design, std::move(events));
     if (m_formsCreated++ == 0)
         m_mainForm = form.get();
+    m_forms.push_back(form.get());
     return form;
 }
 
@@ -221,6 +229,63 @@ int X11Application::FontIndex(std::string_view face) {
 void X11Application::FormDestroyed(const X11Form& form) {
     if (&form == m_mainForm)
         m_mainForm = nullptr;
+    std::erase(m_forms, &form);
+}
+
+X11Application::HeldPressRelease::HeldPressRelease(X11Application& application) : m_application(application) {
+    Window root = 0, child = 0;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    Display* display = application.m_display;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY, &buttons);
+    m_application.m_swallowRelease = (buttons & Button3Mask) != 0;
+    m_application.m_pressAt = {x, y};
+}
+
+X11Application::ModalScope::ModalScope(X11Application& application, X11Form& form)
+    : m_application(application), m_previous(application.m_modalForm) {
+    m_application.m_modalForm = &form;
+    for (X11Form* other : m_application.m_forms) {
+        if (other != &form)
+            other->KeepAbove(false);
+    }
+}
+
+X11Application::ModalScope::~ModalScope() {
+    m_application.m_modalForm = m_previous;
+    if (!m_previous) {
+        for (X11Form* form : m_application.m_forms)
+            form->KeepAbove(true);
+    }
+}
+
+void X11Application::SendToRoot(Window window, Atom type, std::array<long, 3> data) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    std::copy(data.begin(), data.end(), event.xclient.data.l);
+    XSendEvent(m_display, DefaultRootWindow(m_display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(m_display);
+}
+
+void X11Application::ShellOpen(std::string_view address) {
+    // The opener runs on its own; children end unwaited-for, since SIGCHLD is ignored, and it gets
+    // the default disposition back.
+    const std::string target(address);
+    char* const arguments[] = {const_cast<char*>("xdg-open"), const_cast<char*>(target.c_str()), nullptr};
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGCHLD);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    posix_spawnp(&pid, "xdg-open", nullptr, &attributes, arguments, environ);
+    posix_spawnattr_destroy(&attributes);
 }
 
 std::unique_ptr<platform::PopupMenu>
@@ -288,6 +353,13 @@ bool X11Application::HandleEvent(const XEvent& event) {
         static_cast<Atom>(event.xclient.data.l[0]) == m_atoms.wmDeleteWindow) {
         CloseMainForm();
         return true;
+    }
+    if (event.type == ButtonRelease && m_swallowRelease && event.xbutton.button == Button3) {
+        // Released where it was pressed: the end of the click that opened the menu, which stays
+        // open. Dragged onto an item first, the release picks it.
+        m_swallowRelease = false;
+        if (std::abs(event.xbutton.x_root - m_pressAt.x) + std::abs(event.xbutton.y_root - m_pressAt.y) <= 3)
+            return true;
     }
     if (m_trayIcon && m_trayIcon->Handle(event))
         return true;

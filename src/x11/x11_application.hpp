@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -29,7 +30,8 @@ struct Atoms {
     Atom wmProtocols, wmDeleteWindow, wmClientLeader, netWmName, netWmPid, netWmState, netWmStateAbove,
         netWmStateSkipTaskbar, netWmStateSkipPager, netWmUserTime, netActiveWindow, netWorkarea,
         netCurrentDesktop, netClientList, netWmWindowType, netWmWindowTypeDock, netWmStrut, netWmStrutPartial,
-        xembedInfo, wmState, manager, netSystemTray, netSystemTrayOpcode, utf8String;
+        xembedInfo, wmState, manager, netSystemTray, netSystemTrayOpcode, netWmStateModal,
+        netWmWindowTypeDialog, motifWmHints, utf8String;
 };
 
 class X11Application : public platform::Application {
@@ -64,6 +66,7 @@ public:
     Point CursorPos() const override;
     std::unique_ptr<platform::Registry> CreateRegistry(std::uint32_t access) override;
     std::string CommandLineFor(std::string_view executablePath) const override;
+    void ShellOpen(std::string_view address) override;
 
     // The box a failed start shows before the process exits with code 1.
     void ShowApplicationError(std::string_view text);
@@ -79,6 +82,36 @@ public:
     int FontIndex(std::string_view face);
     void FormDestroyed(const X11Form& form);
     void Terminate() { m_terminated = true; }
+    bool Terminated() const { return m_terminated; }
+    // The form shown modally, if one is; the others take no input meanwhile.
+    const X11Form* ModalForm() const { return m_modalForm; }
+    bool BlocksInput(const X11Form& form) const { return m_modalForm && m_modalForm != &form; }
+    // While it lives, a form is shown modally: the other stay-on-top forms leave their band.
+    class ModalScope {
+    public:
+        ModalScope(X11Application& application, X11Form& form);
+        ModalScope(const ModalScope&) = delete;
+        ModalScope& operator=(const ModalScope&) = delete;
+        ~ModalScope();
+
+    private:
+        X11Application& m_application;
+        const X11Form* m_previous;
+    };
+    // While it lives, the release of a right button held down now is kept from an open menu
+    // unless the pointer has moved meanwhile.
+    class HeldPressRelease {
+    public:
+        explicit HeldPressRelease(X11Application& application);
+        HeldPressRelease(const HeldPressRelease&) = delete;
+        HeldPressRelease& operator=(const HeldPressRelease&) = delete;
+        ~HeldPressRelease() { m_application.m_swallowRelease = false; }
+
+    private:
+        X11Application& m_application;
+    };
+    // Sends a window manager request about a window to the root window.
+    void SendToRoot(Window window, Atom type, std::array<long, 3> data);
     // Runs a handler from the message loop, after the current one has returned.
     void Post(std::function<void()> handler);
     bool IsMainForm(const X11Form& form) const { return &form == m_mainForm; }
@@ -107,6 +140,10 @@ private:
     std::unique_ptr<TrayIcon> m_trayIcon;
     std::deque<std::function<void()>> m_posted;
     X11Form* m_mainForm = nullptr;
+    std::vector<X11Form*> m_forms;
+    const X11Form* m_modalForm = nullptr;
+    bool m_swallowRelease = false;
+    Point m_pressAt{};
     int m_formsCreated = 0;
     bool m_showMainForm = true;
     bool m_toolWindow = false;

@@ -9,6 +9,7 @@
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Window.H>
 
+#include <algorithm>
 #include <string>
 
 namespace velmora::x11 {
@@ -80,6 +81,9 @@ void X11PopupMenu::Popup(Point at) {
     button.textsize(static_cast<Fl_Fontsize>(size));
     anchor.end();
     anchor.show();
+    // Opened by a press that has not been released yet (the tray's right button): its release
+    // over nothing of the menu's must not close it at once.
+    const X11Application::HeldPressRelease held(m_application);
     const Fl_Menu_Item* picked = table.front().pulldown(0, 0, 0, 0, nullptr, &button);
     anchor.hide();
     if (!picked)
@@ -87,6 +91,14 @@ void X11PopupMenu::Popup(Point at) {
     const platform::MenuItemDesign& item = m_items[itemOf[static_cast<std::size_t>(picked - table.data())]];
     if (item.onClick)
         m_application.Post(item.onClick);
+}
+
+const platform::MenuItemDesign* X11PopupMenu::ItemForKey(int key) const {
+    const auto found =
+        std::find_if(m_items.begin(), m_items.end(), [key](const platform::MenuItemDesign& item) {
+            return item.shortcut && FltkShortcut(item.shortcut) == key;
+        });
+    return found == m_items.end() ? nullptr : &*found;
 }
 
 } // namespace velmora::x11

@@ -15,6 +15,8 @@ public:
     X11PopupMenu(X11Application& application, std::vector<platform::MenuItemDesign> items);
 
     void Popup(Point at) override;
+    // The item whose shortcut a key is (an FLTK key with its modifier bits), if any.
+    const platform::MenuItemDesign* ItemForKey(int key) const;
 
 private:
     X11Application& m_application;

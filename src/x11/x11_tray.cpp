@@ -7,6 +7,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -129,6 +130,9 @@ bool TrayIcon::Handle(const XEvent& event) {
     case ButtonPress: {
         HideTip();
         const XButtonEvent& press = event.xbutton;
+        // FLTK grabs the pointer for a menu with the time of the last event it knows of; a press
+        // that FLTK never saw must count, or the grab would come too late for the server.
+        fl_event_time = press.time;
         if (press.button == Button1) {
             const bool second = m_doubleClickArmed && press.time - m_lastLeftPress <= DoubleClickMs &&
                                 std::abs(press.x_root - m_lastLeftX) <= DoubleClickSlop &&
@@ -150,7 +154,9 @@ bool TrayIcon::Handle(const XEvent& event) {
             m_onMouse(platform::WM_RBUTTONUP);
         break;
     case EnterNotify:
-        Fl::add_timeout(TipDelaySeconds, &TrayIcon::OnTipTimeout, this);
+        // Only the pointer's own arrival, not a menu's grab ending over the icon.
+        if (event.xcrossing.mode == NotifyNormal)
+            Fl::add_timeout(TipDelaySeconds, &TrayIcon::OnTipTimeout, this);
         break;
     case LeaveNotify:
         HideTip();

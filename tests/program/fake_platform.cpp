@@ -58,6 +58,7 @@ FakeForm::FakeForm(FakeApplication& application, const platform::FormDesign& des
 FakeForm::~FakeForm() {
     if (application.mainForm == this)
         application.mainForm = nullptr;
+    std::erase(application.forms, this);
 }
 
 void FakeForm::Show() {
@@ -76,10 +77,46 @@ void FakeForm::Send(platform::Message message) {
     platform::Dispatch(application, [&] { events.windowProc(message); });
 }
 
-std::unique_ptr<platform::Label> FakeForm::AddLabel(const platform::LabelDesign& labelDesign) {
-    auto created = std::make_unique<FakeLabel>(labelDesign.caption);
-    label = created.get();
+std::unique_ptr<platform::Label> FakeForm::AddLabel(const platform::LabelDesign& labelDesign,
+                                                    std::function<void()> onClick) {
+    auto created = std::make_unique<FakeLabel>(labelDesign, std::move(onClick));
+    if (!label)
+        label = created.get();
+    labels.push_back(created.get());
     return created;
+}
+
+namespace {
+
+class FakeControl : public platform::Control {};
+
+} // namespace
+
+std::unique_ptr<platform::Control> FakeForm::AddButton(const platform::ButtonDesign& buttonDesign) {
+    buttons.push_back(buttonDesign);
+    return std::make_unique<FakeControl>();
+}
+
+std::unique_ptr<platform::Control> FakeForm::AddPicture(const platform::PictureDesign& pictureDesign) {
+    pictures.push_back(pictureDesign);
+    return std::make_unique<FakeControl>();
+}
+
+int FakeForm::ShowModal() {
+    if (visible)
+        throw platform::Error(std::string(platform::VisibleModalError));
+    ++modalRuns;
+    Show();
+    const int result = whileModal ? whileModal() : platform::mrCancel;
+    Hide();
+    return result;
+}
+
+void FakeMenu::Choose(FakeApplication& application, std::string_view caption) {
+    for (const platform::MenuItemDesign& item : items) {
+        if (item.caption == caption && item.onClick)
+            platform::Dispatch(application, item.onClick);
+    }
 }
 
 void FakeApplication::Run() {
@@ -110,6 +147,7 @@ std::unique_ptr<platform::Form> FakeApplication::CreateForm(const platform::Form
     auto form = std::make_unique<FakeForm>(*this, design, std::move(events));
     if (formsCreated++ == 0)
         mainForm = form.get();
+    forms.push_back(form.get());
     return form;
 }
 

@@ -23,12 +23,15 @@ public:
     static constexpr int CharWidth = 7;
     static constexpr int LineHeight = 16;
 
-    explicit FakeLabel(std::string_view caption) : caption(caption) {}
+    FakeLabel(const platform::LabelDesign& design, std::function<void()> onClick)
+        : design(design), caption(design.caption), onClick(std::move(onClick)) {}
     void SetCaption(std::string_view text) override { caption = text; }
     int Width() const override { return CharWidth * static_cast<int>(caption.size()); }
     int Height() const override { return LineHeight; }
 
+    platform::LabelDesign design;
     std::string caption;
+    std::function<void()> onClick;
 };
 
 class FakeForm : public platform::Form {
@@ -48,7 +51,12 @@ public:
     void Hide() override { visible = false; }
     bool Visible() const override { return visible; }
     void Close() override;
-    std::unique_ptr<platform::Label> AddLabel(const platform::LabelDesign& design) override;
+    std::unique_ptr<platform::Label> AddLabel(const platform::LabelDesign& design,
+                                              std::function<void()> onClick) override;
+    std::unique_ptr<platform::Control> AddButton(const platform::ButtonDesign& design) override;
+    std::unique_ptr<platform::Control> AddPicture(const platform::PictureDesign& design) override;
+    void SetPopupMenu(platform::PopupMenu& menu) override { popupMenu = &menu; }
+    int ShowModal() override;
     void InheritedWndProc(platform::Message& message) override { passedOn.push_back(message); }
     // Delivers a message as the system would: through the form's window procedure.
     void Send(platform::Message message);
@@ -64,7 +72,14 @@ public:
     int maxLeft = INT_MAX;
     bool visible = false;
     int shows = 0;
-    FakeLabel* label = nullptr;
+    FakeLabel* label = nullptr; // the first one
+    std::vector<FakeLabel*> labels;
+    std::vector<platform::ButtonDesign> buttons;
+    std::vector<platform::PictureDesign> pictures;
+    platform::PopupMenu* popupMenu = nullptr;
+    // What the user does while the form is shown modally; it ends with the result returned.
+    std::function<int()> whileModal;
+    int modalRuns = 0;
     std::vector<platform::Message> passedOn;
 };
 
@@ -72,6 +87,8 @@ class FakeMenu : public platform::PopupMenu {
 public:
     explicit FakeMenu(std::vector<platform::MenuItemDesign> items) : items(std::move(items)) {}
     void Popup(Point at) override { popups.push_back(at); }
+    // Chooses the item with this caption, as the user would in the open menu.
+    void Choose(FakeApplication& application, std::string_view caption);
 
     std::vector<platform::MenuItemDesign> items;
     std::vector<Point> popups;
@@ -101,6 +118,7 @@ public:
     bool NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) override;
     std::uint32_t TaskbarCreatedMessage() const override { return TaskbarCreated; }
     Point CursorPos() const override { return cursor; }
+    void ShellOpen(std::string_view address) override { opened.emplace_back(address); }
     std::unique_ptr<platform::Registry> CreateRegistry(std::uint32_t access) override;
     std::string CommandLineFor(std::string_view executablePath) const override {
         return "<" + std::string(executablePath) + ">";
@@ -142,6 +160,8 @@ public:
     // Where the main form was at each turn of the pump.
     std::vector<Point> trail;
     std::vector<std::string> errorBoxes;
+    std::vector<std::string> opened;
+    std::vector<FakeForm*> forms; // while they exist
     int formsCreated = 0;
     FakeForm* mainForm = nullptr; // while it exists
     FakeMenu* menu = nullptr;     // the last one created

@@ -34,7 +34,7 @@ TEST(StartSequenceTest, MainFormIsTheBorderlessStayOnTopStrip) {
     fake::FakeApplication app;
     app.whileRunning = [&] {
         const platform::FormDesign& design = app.mainForm->design;
-        EXPECT_TRUE(design.borderless);
+        EXPECT_EQ(design.border, platform::BorderStyle::Borderless);
         EXPECT_TRUE(design.stayOnTop);
         EXPECT_EQ(design.caption, "FormMain");
         EXPECT_EQ(design.left, 188);

@@ -79,6 +79,27 @@ click_icon() {
         click --repeat "${1:-1}" --delay 80 1
 }
 shown() { readout_of "$1" >/dev/null; }
+# open_menu PID: presses the right button on the tray icon and lets it go there, as a user does.
+open_menu() {
+    local geometry
+    geometry=($(geometry_of "$(tray_icon)"))
+    xdotool mousemove $((geometry[0] + geometry[2] / 2)) $((geometry[1] + geometry[3] / 2)) mousedown 3
+    wait_until 20 menu_open "$1"
+    xdotool mouseup 3
+}
+# The open popup menu of a process: an override-redirect window of the menu type, taller than a tip.
+menu_window() {
+    local window geometry
+    for window in $(mapped_windows_of "$1"); do
+        geometry=($(geometry_of "$window"))
+        xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_MENU &&
+            [ "${geometry[3]}" -gt 40 ] && { echo "$window"; return; }
+    done
+    return 1
+}
+menu_open() { menu_window "$1" >/dev/null; }
+about_of() { xdotool search --onlyvisible --pid "$1" --name '^About$' 2>/dev/null | head -n1; }
+about_open() { [ -n "$(about_of "$1")" ]; }
 # on_taskbar WINDOW: the window manager lists it and the window does not ask taskbars to skip it.
 on_taskbar() {
     xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$1")" &&
