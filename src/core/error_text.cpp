@@ -10,4 +10,13 @@ std::string ErrorBoxText(std::string_view message) {
     return text;
 }
 
+std::string OsErrorText(unsigned code, std::string_view systemText) {
+    if (code == 0)
+        return "A call to an OS function failed";
+    while (!systemText.empty() &&
+           (static_cast<unsigned char>(systemText.back()) <= ' ' || systemText.back() == '.'))
+        systemText.remove_suffix(1);
+    return "System Error.  Code: " + std::to_string(code) + ".\n" + std::string(systemText);
+}
+
 } // namespace velmora

@@ -9,4 +9,9 @@ namespace velmora {
 // after '.' (so "Failed to set data for 'x'" keeps its quote last, and "Error" becomes "Error.").
 std::string ErrorBoxText(std::string_view message);
 
+// The operating system's error for an error code: "System Error.  Code: 5." and, on the next line,
+// the system's text for it without its trailing blanks and full stops; with no code set, "A call to
+// an OS function failed".
+std::string OsErrorText(unsigned code, std::string_view systemText);
+
 } // namespace velmora

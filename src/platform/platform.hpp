@@ -3,14 +3,37 @@
 // The small form-and-component layer the program is written against. Each platform implements it
 // (src/win32 over the Win32 API, src/x11 over FLTK and Xlib); the program sees nothing else.
 
+#include "core/dock.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora::platform {
+
+// Window messages and their parameters, numbered as on Windows. On other systems the layer turns
+// the same user actions into them.
+constexpr std::uint32_t WM_SYSCOMMAND = 0x0112;
+constexpr std::uint32_t WM_USER = 0x0400;
+constexpr std::uintptr_t SC_MINIMIZE = 0xF020;
+constexpr std::intptr_t WM_MOUSEMOVE = 0x0200;
+constexpr std::intptr_t WM_LBUTTONDOWN = 0x0201;
+constexpr std::intptr_t WM_LBUTTONUP = 0x0202;
+constexpr std::intptr_t WM_LBUTTONDBLCLK = 0x0203;
+constexpr std::intptr_t WM_RBUTTONDOWN = 0x0204;
+constexpr std::intptr_t WM_RBUTTONUP = 0x0205;
+
+struct Message {
+    std::uint32_t msg;
+    std::uintptr_t wParam;
+    std::intptr_t lParam;
+    std::intptr_t result = 0;
+};
 
 // What a step throws when it cannot go on; its text is what the standard error box shows.
 class Error : public std::runtime_error {
@@ -19,13 +42,24 @@ public:
 };
 
 // Colours by their role in the user's colour scheme.
-enum class Colour { Menu };
+enum class Colour { Menu, Window };
 
 // A font as a form description gives it: the face and the character height in pixels at 96 dpi
-// (negative, as form descriptions store it).
+// (negative, as form descriptions store it). Text is drawn in the scheme's window-text colour.
 struct FontDesign {
     std::string_view face;
     int height;
+    bool underline = false;
+};
+
+enum class BorderStyle {
+    Borderless, // no frame at all
+    ToolWindow, // a small caption bar with a close box, not resizable, no taskbar button
+};
+
+enum class FormPosition {
+    Designed,     // at the design position
+    ScreenCenter, // centred on the primary screen when first shown, and where it was after that
 };
 
 // Design values of a form, in pixels at 96 dpi; the layer scales sizes (not the screen position)
@@ -37,16 +71,51 @@ struct FormDesign {
     int clientWidth;
     int clientHeight;
     Colour colour;
-    bool borderless;
+    BorderStyle border;
+    FormPosition position;
     bool stayOnTop;
 };
 
-// A transparent label that sizes itself to its text.
+// A transparent label that sizes itself to its text. With wordWrap it keeps its width (widened to
+// its longest word) and grows downwards line by line.
 struct LabelDesign {
     int left;
     int top;
     std::string_view caption;
     FontDesign font;
+    int width = 0;
+    bool wordWrap = false;
+    bool handCursor = false;
+};
+
+// A push button; clicking it (or Enter, for the default button) closes a modal form with the
+// button's modal result.
+struct ButtonDesign {
+    int left;
+    int top;
+    int width;
+    int height;
+    std::string_view caption;
+    bool isDefault;
+    int modalResult;
+};
+
+// The program's picture, drawn to fill the control.
+struct PictureDesign {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+inline constexpr std::string_view VisibleModalError = "Cannot make a visible window modal";
+
+// A control the program only creates and destroys.
+class Control {
+public:
+    virtual ~Control() = default;
 };
 
 class Label {
@@ -60,6 +129,44 @@ public:
 
 struct FormEvents {
     std::function<void()> onClose;
+    // Replaces the form's window procedure: every message sent or posted to the form passes
+    // through it, and goes on to the form's own handling only through InheritedWndProc.
+    std::function<void(Message&)> windowProc;
+};
+
+// A popup menu's item as the form description gives it; the caption "-" is a separator line.
+struct MenuItemDesign {
+    std::string_view caption;
+    bool isDefault = false;
+    // A key with modifiers as form descriptions store it: 0x8000 Alt, 0x4000 Ctrl, 0x2000 Shift,
+    // plus the key's virtual-key code; 0 for none.
+    std::uint16_t shortcut = 0;
+    std::function<void()> onClick = {};
+};
+
+class PopupMenu {
+public:
+    virtual ~PopupMenu() = default;
+    // Opens with its top-left corner at the screen point, tracking the right mouse button. The
+    // chosen item's onClick runs afterwards, from the message loop.
+    virtual void Popup(Point at) = 0;
+};
+
+// The shell's record of a notification-area icon.
+constexpr std::uint32_t NIF_MESSAGE = 1;
+constexpr std::uint32_t NIF_ICON = 2;
+constexpr std::uint32_t NIF_TIP = 4;
+enum class NotifyAction { Add = 0, Delete = 2 };
+
+class Form;
+
+struct NotifyIconData {
+    Form* window; // receives the callback message: wParam the id, lParam the mouse message
+    std::uint32_t id;
+    std::uint32_t flags;
+    std::uint32_t callbackMessage;
+    std::uintptr_t icon;
+    std::string tip;
 };
 
 class Form {
@@ -85,7 +192,31 @@ public:
     // Runs the form's onClose; closing the main form then ends the message loop.
     virtual void Close() = 0;
 
-    virtual std::unique_ptr<Label> AddLabel(const LabelDesign& design) = 0;
+    // onClick, when set, runs when the label is clicked.
+    virtual std::unique_ptr<Label> AddLabel(const LabelDesign& design, std::function<void()> onClick) = 0;
+    virtual std::unique_ptr<Control> AddButton(const ButtonDesign& design) = 0;
+    virtual std::unique_ptr<Control> AddPicture(const PictureDesign& design) = 0;
+    // The form's context menu (opened where the right button is released over the form), whose
+    // items' shortcuts also work while the form has the keyboard.
+    virtual void SetPopupMenu(PopupMenu& menu) = 0;
+    // Shows the form and runs until a button or the close box closes it (or the program ends),
+    // then hides it: meanwhile the program's other windows take no input and leave the stay-on-top
+    // band. Returns the modal result. Throws Error(VisibleModalError) when the form is visible.
+    virtual int ShowModal() = 0;
+    // The form's own handling of a message, for a window procedure to pass it on to.
+    virtual void InheritedWndProc(Message& message) = 0;
+};
+
+// The taskbar's edge (TaskbarEdge) and rectangle in screen pixels, as the shell reports them.
+struct TaskbarPosition {
+    int edge;
+    Rect rect;
+};
+
+// The system's last error: its code (0 when none is set) and the system's text for it.
+struct OsError {
+    unsigned code;
+    std::string text;
 };
 
 // A running timer; it stops when destroyed.
@@ -93,6 +224,22 @@ class Timer {
 public:
     virtual ~Timer() = default;
 };
+
+// The per-user settings store as a form library's registry object sees it: keys below
+// HKEY_CURRENT_USER that hold named string values. (On Linux the XDG autostart folder stands in for
+// the Run key, one Desktop Entry a value.) Made for one operation and released after it.
+class Registry {
+public:
+    virtual ~Registry() = default;
+    // Opens a key, creating it when allowed and missing; false when it cannot.
+    virtual bool OpenKey(std::string_view key, bool canCreate) = 0;
+    // Writes a string value under the open key; false when it cannot.
+    virtual bool WriteString(std::string_view name, std::string_view value) = 0;
+    // Deletes a value under the open key; false when there was none or it could not.
+    virtual bool DeleteValue(std::string_view name) = 0;
+};
+
+constexpr std::uint32_t KEY_ALL_ACCESS = 0xF003F;
 
 // Held while this copy is the one copy of its executable path.
 class InstanceGuard {
@@ -127,9 +274,34 @@ public:
     // Null when another copy of this executable runs: that copy has then been brought forward and
     // handed this copy's arguments, and this one is to end.
     virtual std::unique_ptr<InstanceGuard> ClaimInstance() = 0;
+    virtual std::unique_ptr<PopupMenu> CreatePopupMenu(std::vector<MenuItemDesign> items) = 0;
+    // A registry object rooted at HKEY_CURRENT_USER, asking for the given access.
+    virtual std::unique_ptr<Registry> CreateRegistry(std::uint32_t access) = 0;
+    // The command that starts an executable, spelled as the system's autostart list wants it.
+    virtual std::string CommandLineFor(std::string_view executablePath) const = 0;
+
+    // The application's icon (the executable's main icon).
+    virtual std::uintptr_t Icon() const = 0;
+    // Adds or removes a notification-area icon; false when the shell refused.
+    virtual bool NotifyIcon(NotifyAction action, const NotifyIconData& data) = 0;
+    // The message every top-level window receives when the shell's taskbar (its notification
+    // area with it) has been created anew.
+    virtual std::uint32_t TaskbarCreatedMessage() const = 0;
+    // The mouse position in screen pixels.
+    virtual Point CursorPos() const = 0;
+    // Opens a document or a web address with the user's default program for it; a failure is
+    // not reported.
+    virtual void ShellOpen(std::string_view address) = 0;
 
     // Milliseconds since the system started, suspend included.
     virtual std::uint64_t TickCount() const = 0;
+    // The primary screen's size in pixels.
+    virtual Size ScreenSize() const = 0;
+    // The shell's taskbar window, or 0 when there is none (LastOsError then tells why).
+    virtual std::uintptr_t FindTaskbar() = 0;
+    // Where that taskbar lies; nothing when the shell refuses to say.
+    virtual std::optional<TaskbarPosition> QueryTaskbarPosition(std::uintptr_t taskbar) = 0;
+    virtual OsError LastOsError() const = 0;
 };
 
 // The one catch site: runs a handler and shows what escapes it in the standard error box.

@@ -1,5 +1,6 @@
 #include "program/velmora3.hpp"
 
+#include "program/f_about.hpp"
 #include "program/vlmr3_unit.hpp"
 
 namespace velmora {
@@ -10,6 +11,8 @@ int velmora3(platform::Application& Application) {
     if (!FormMain.JvAppInstances1)
         return 0;
     platform::Dispatch(Application, [&] { FormMain.FormCreate(); });
+    TAboutBox AboutBox(Application);
+    FormMain.AboutBox = &AboutBox;
     Application.Run();
     return 0;
 }

@@ -1,6 +1,11 @@
 #include "program/vlmr3_unit.hpp"
 
+#include "core/error_text.hpp"
 #include "core/uptime.hpp"
+#include "program/f_about.hpp"
+#include "program/mvk_registre.hpp"
+
+#include <utility>
 
 namespace velmora {
 
@@ -13,7 +18,8 @@ constexpr platform::FormDesign FormMainDesign{
     .clientWidth = 115,
     .clientHeight = 25,
     .colour = platform::Colour::Menu,
-    .borderless = true,
+    .border = platform::BorderStyle::Borderless,
+    .position = platform::FormPosition::Designed,
     .stayOnTop = true,
 };
 
@@ -26,28 +32,154 @@ constexpr platform::LabelDesign Label_timeDesign{
 
 constexpr unsigned Timer1Interval = 1000;
 
+// Alt+F4: the Alt bit and the key's virtual-key code, as form descriptions store shortcuts.
+constexpr std::uint16_t Exit1Shortcut = 0x8000 | 0x73;
+
+constexpr std::string_view AutostartKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr std::string_view AutostartName = "mVk_vlmr3";
+
+constexpr std::uint32_t TrayIconId = 100;
+constexpr std::uint32_t TrayCallbackMessage = platform::WM_USER + 1;
+constexpr const char* TrayTip = "Velmora Mini 3";
+
 } // namespace
 
 TFormMain::TFormMain(platform::Application& application)
     : Application(application),
-      Window(application.CreateForm(FormMainDesign, {.onClose = [this] { FormClose(); }})),
+      Window(application.CreateForm(
+          FormMainDesign,
+          {.onClose = [this] { FormClose(); }, .windowProc = [this](platform::Message& m) { WndProc(m); }})),
       Timer1(application.CreateTimer(Timer1Interval, [this] { Timer1Timer(); })),
-      Label_time(Window->AddLabel(Label_timeDesign)), JvAppInstances1(application.ClaimInstance()) {}
+      Label_time(Window->AddLabel(Label_timeDesign, {})),
+      PopupMenu1(application.CreatePopupMenu({
+          {.caption = "Show/Hide", .isDefault = true, .onClick = [this] { ShowHide1Click(); }},
+          {.caption = "About", .onClick = [this] { About1Click(); }},
+          {.caption = "-"},
+          {.caption = "Disable", .onClick = [this] { Disable1Click(); }},
+          {.caption = "Exit", .shortcut = Exit1Shortcut, .onClick = [this] { Exit1Click(); }},
+      })),
+      JvAppInstances1(application.ClaimInstance()) {
+    Window->SetPopupMenu(*PopupMenu1);
+}
 
 void TFormMain::Timer1Timer() {
     Label_time->SetCaption(UptimeText(Application.TickCount()));
     FitToLabel();
+    Posunokno();
+}
+
+int TFormMain::GetTaskbarPosition(Rect& rect) {
+    const std::uintptr_t taskbar = Application.FindTaskbar();
+    if (!taskbar) {
+        const platform::OsError error = Application.LastOsError();
+        throw platform::Error(OsErrorText(error.code, error.text));
+    }
+    const std::optional<platform::TaskbarPosition> position = Application.QueryTaskbarPosition(taskbar);
+    if (!position)
+        throw platform::Error("SHAppBarMessage returned false when trying to find the Task Bar's position");
+    rect = position->rect;
+    return position->edge;
+}
+
+void TFormMain::Posunokno() {
+    const Point current{Window->Left(), Window->Top()};
+    Rect taskbar{};
+    int edge = 0;
+    try {
+        edge = GetTaskbarPosition(taskbar);
+    } catch (const platform::Error&) {
+        if (std::exchange(m_dockingFails, true))
+            return;
+        throw;
+    }
+    m_dockingFails = false;
+    const Point target =
+        DockTarget(edge, taskbar, Application.ScreenSize(), {Window->Width(), Window->Height()}, current);
+
+    // The target stays fixed for the whole slide, and the slide always ends: it takes no more
+    // steps than its longer distance, counted afresh only when a tick handled in the pump has
+    // moved the window (a nested slide toward that tick's own target). A window manager that
+    // keeps the window short therefore cannot keep it sliding.
+    Point position = current;
+    int steps = SlideSteps(current, target);
+    while (steps-- > 0 && position != target) {
+        const Point next = SlideStep(position, target);
+        if (next.x != position.x)
+            Window->SetLeft(next.x);
+        if (next.y != position.y)
+            Window->SetTop(next.y);
+        const Point placed{Window->Left(), Window->Top()};
+        Application.ProcessMessages();
+        position = {Window->Left(), Window->Top()};
+        if (position != placed)
+            steps = SlideSteps(position, target);
+    }
+}
+
+void TFormMain::WndProc(platform::Message& Message) {
+    if (Message.msg == platform::WM_SYSCOMMAND && (Message.wParam & 0xFFF0) == platform::SC_MINIMIZE) {
+        // Hidden instead: the strip is never minimised.
+        Minimise();
+        return;
+    }
+    if (Message.msg == TrayCallbackMessage) {
+        if (Message.lParam == platform::WM_LBUTTONDBLCLK)
+            Toggle();
+        else if (Message.lParam == platform::WM_RBUTTONDOWN)
+            PopupMenu1->Popup(Application.CursorPos());
+    } else if (Message.msg == Application.TaskbarCreatedMessage() && TrayIconData.window) {
+        // A new taskbar has none of the old one's icons; without ours the program could not be reached.
+        Application.NotifyIcon(platform::NotifyAction::Add, TrayIconData);
+    }
+    Window->InheritedWndProc(Message);
+}
+
+void TFormMain::Exit1Click() {
+    Window->Close();
+}
+
+void TFormMain::ShowHide1Click() {
+    Toggle();
+}
+
+void TFormMain::Disable1Click() {
+    // Deleted first: the entry is gone although the program ends.
+    DeleteUserValue(Application, AutostartKey, AutostartName);
+    Window->Close();
+}
+
+void TFormMain::About1Click() {
+    AboutBox->Window->ShowModal();
 }
 
 void TFormMain::FormClose() {
-    // Closing needs nothing of the form itself: the loop ends because the main form closed.
+    if (TrayIconData.window)
+        Application.NotifyIcon(platform::NotifyAction::Delete, TrayIconData);
+}
+
+bool TFormMain::AddTrayIcon() {
+    TrayIconData = {
+        .window = Window.get(),
+        .id = TrayIconId,
+        .flags = platform::NIF_MESSAGE | platform::NIF_ICON | platform::NIF_TIP,
+        .callbackMessage = TrayCallbackMessage,
+        .icon = Application.Icon(),
+        .tip = TrayTip,
+    };
+    return Application.NotifyIcon(platform::NotifyAction::Add, TrayIconData);
 }
 
 void TFormMain::FormCreate() {
     FitToLabel();
+    Posunokno();
+    // With no notification area to hold the icon, the readout itself keeps the program in reach
+    // (its context menu); the icon arrives when a notification area appears.
+    const bool inTray = AddTrayIcon();
     Application.RemoveTaskbarButton();
-    Application.SetShowMainForm(false);
-    Hidden = true;
+    WriteUserString(Application, AutostartKey, AutostartName,
+                    Application.CommandLineFor(Application.ExeName()));
+    Application.SetShowMainForm(!inTray);
+    Hidden = inTray;
 }
 
 void TFormMain::Toggle() {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/dock.hpp"
 #include "platform/platform.hpp"
 
 #include <memory>
 
 namespace velmora {
+
+class TAboutBox;
 
 // The main window: the borderless stay-on-top strip with the uptime readout, and the owner of
 // the program's working parts.
@@ -15,8 +18,17 @@ public:
     explicit TFormMain(platform::Application& application);
 
     void Timer1Timer();
+    // Slides the window, one pixel per axis per step, to its corner beside the taskbar.
+    void Posunokno();
+    // The form's window procedure: tray icon messages, the minimise request and the shell's
+    // new taskbar; every message goes on to the form's own handling but a minimise request.
+    void WndProc(platform::Message& Message);
+    void Exit1Click();
+    void ShowHide1Click();
     void FormClose();
+    void Disable1Click();
     void FormCreate();
+    void About1Click();
 
     // The show/hide rule: toggle shows a hidden window and hides a shown one; a minimise
     // request always hides.
@@ -27,11 +39,22 @@ public:
     std::unique_ptr<platform::Form> Window;
     std::unique_ptr<platform::Timer> Timer1;
     std::unique_ptr<platform::Label> Label_time;
+    std::unique_ptr<platform::PopupMenu> PopupMenu1;
     std::unique_ptr<platform::InstanceGuard> JvAppInstances1;
+    // Filled once at creation and used again to remove the icon (and to add it anew).
+    platform::NotifyIconData TrayIconData{};
     bool Hidden = false;
+    // The About box, created after this form.
+    TAboutBox* AboutBox = nullptr;
 
 private:
+    // The taskbar's edge, its rectangle in rect; throws when there is no taskbar to ask.
+    int GetTaskbarPosition(Rect& rect);
     void FitToLabel();
+    bool AddTrayIcon();
+
+    // Set while docking fails, so that a lasting failure is reported once, not at every tick.
+    bool m_dockingFails = false;
 };
 
 } // namespace velmora

@@ -1,18 +1,25 @@
 #include "x11/x11_application.hpp"
 
+#include "core/autostart.hpp"
+
 #include "x11/x11_form.hpp"
 #include "x11/x11_instance.hpp"
+#include "x11/x11_menu.hpp"
 #include "x11/x11_message_box.hpp"
+#include "x11/x11_registry.hpp"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Window.H>
 #include <FL/x.H>
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <spawn.h>
 #include <unistd.h>
 
 namespace velmora::x11 {
@@ -56,13 +63,29 @@ Atoms::Atoms(Display* display)
     : wmProtocols(XInternAtom(display, "WM_PROTOCOLS", False)),
       wmDeleteWindow(XInternAtom(display, "WM_DELETE_WINDOW", False)),
       wmClientLeader(XInternAtom(display, "WM_CLIENT_LEADER", False)),
-      netWmName(XInternAtom(display, "_NET_WM_NAME", False)), netWmPid(XInternAtom(display, "_NET_WM_PID", False)),
+      netWmName(XInternAtom(display, "_NET_WM_NAME", False)),
+      netWmPid(XInternAtom(display, "_NET_WM_PID", False)),
       netWmState(XInternAtom(display, "_NET_WM_STATE", False)),
       netWmStateAbove(XInternAtom(display, "_NET_WM_STATE_ABOVE", False)),
       netWmStateSkipTaskbar(XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False)),
       netWmStateSkipPager(XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False)),
       netWmUserTime(XInternAtom(display, "_NET_WM_USER_TIME", False)),
       netActiveWindow(XInternAtom(display, "_NET_ACTIVE_WINDOW", False)),
+      netWorkarea(XInternAtom(display, "_NET_WORKAREA", False)),
+      netCurrentDesktop(XInternAtom(display, "_NET_CURRENT_DESKTOP", False)),
+      netClientList(XInternAtom(display, "_NET_CLIENT_LIST", False)),
+      netWmWindowType(XInternAtom(display, "_NET_WM_WINDOW_TYPE", False)),
+      netWmWindowTypeDock(XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False)),
+      netWmStrut(XInternAtom(display, "_NET_WM_STRUT", False)),
+      netWmStrutPartial(XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False)),
+      xembedInfo(XInternAtom(display, "_XEMBED_INFO", False)),
+      wmState(XInternAtom(display, "WM_STATE", False)), manager(XInternAtom(display, "MANAGER", False)),
+      netSystemTray(XInternAtom(
+          display, ("_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display))).c_str(), False)),
+      netSystemTrayOpcode(XInternAtom(display, "_NET_SYSTEM_TRAY_OPCODE", False)),
+      netWmStateModal(XInternAtom(display, "_NET_WM_STATE_MODAL", False)),
+      netWmWindowTypeDialog(XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False)),
+      motifWmHints(XInternAtom(display, "_MOTIF_WM_HINTS", False)),
       utf8String(XInternAtom(display, "UTF8_STRING", False)) {}
 
 X11Application::X11Application(int argc, char** argv)
@@ -70,10 +93,18 @@ X11Application::X11Application(int argc, char** argv)
       m_leader(m_display, CreateLeader(m_display, m_atoms, argc, argv)), m_arguments(argv + 1, argv + argc) {
     fl_open_display(m_display);
     Fl::get_system_colors();
+    Fl_Window::default_xclass("velmora3");
     Fl::add_system_handler(&X11Application::OnSystemEvent, this);
+    // A tray host that starts announces itself to the root window's structure listeners.
+    XWindowAttributes root{};
+    XGetWindowAttributes(m_display, DefaultRootWindow(m_display), &root);
+    XSelectInput(m_display, DefaultRootWindow(m_display), root.your_event_mask | StructureNotifyMask);
+    // The only children are openers of web pages, never waited for: let the kernel reap them.
+    signal(SIGCHLD, SIG_IGN);
 }
 
 X11Application::~X11Application() {
+    Fl::remove_timeout(&X11Application::RunPosted, this);
     Fl::remove_system_handler(&X11Application::OnSystemEvent);
 }
 
@@ -101,7 +132,9 @@ void X11Application::Run() {
         Fl::wait(1e20);
 }
 
-void X11Application::ProcessMessages() { Fl::check(); }
+void X11Application::ProcessMessages() {
+    Fl::check();
+}
 
 void X11Application::ShowErrorBox(std::string_view text) {
     RunStopBox(m_title, text, m_dpi, [this] { return m_terminated; });
@@ -116,6 +149,7 @@ std::unique_ptr<platform::Form> X11Application::CreateForm(const platform::FormD
     auto form = std::make_unique<X11Form>(*this, design, std::move(events));
     if (m_formsCreated++ == 0)
         m_mainForm = form.get();
+    m_forms.push_back(form.get());
     return form;
 }
 
@@ -145,7 +179,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<platform::Timer> X11Application::CreateTimer(unsigned intervalMs, std::function<void()> onTimer) {
+std::unique_ptr<platform::Timer> X11Application::CreateTimer(unsigned intervalMs,
+                                                             std::function<void()> onTimer) {
     return std::make_unique<X11Timer>(*this, intervalMs, std::move(onTimer));
 }
 
@@ -158,6 +193,25 @@ std::uint64_t X11Application::TickCount() const {
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
     return static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
+}
+
+Size X11Application::ScreenSize() const {
+    int x = 0, y = 0, width = 0, height = 0;
+    Fl::screen_xywh(x, y, width, height, 0);
+    return {width, height};
+}
+
+std::uintptr_t X11Application::FindTaskbar() {
+    int x = 0, y = 0, width = 0, height = 0;
+    Fl::screen_xywh(x, y, width, height, 0);
+    m_panel = FindPanel(m_display, m_atoms, {x, y, x + width, y + height});
+    return m_panel ? m_panel->window : 0;
+}
+
+std::optional<platform::TaskbarPosition> X11Application::QueryTaskbarPosition(std::uintptr_t taskbar) {
+    if (!m_panel || m_panel->window != taskbar)
+        return std::nullopt;
+    return m_panel->position;
 }
 
 int X11Application::FontIndex(std::string_view face) {
@@ -175,18 +229,158 @@ int X11Application::FontIndex(std::string_view face) {
 void X11Application::FormDestroyed(const X11Form& form) {
     if (&form == m_mainForm)
         m_mainForm = nullptr;
+    std::erase(m_forms, &form);
+}
+
+X11Application::HeldPressRelease::HeldPressRelease(X11Application& application) : m_application(application) {
+    Window root = 0, child = 0;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    Display* display = application.m_display;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY, &buttons);
+    m_application.m_swallowRelease = (buttons & Button3Mask) != 0;
+    m_application.m_pressAt = {x, y};
+}
+
+X11Application::ModalScope::ModalScope(X11Application& application, X11Form& form)
+    : m_application(application), m_previous(application.m_modalForm) {
+    m_application.m_modalForm = &form;
+    for (X11Form* other : m_application.m_forms) {
+        if (other != &form)
+            other->KeepAbove(false);
+    }
+}
+
+X11Application::ModalScope::~ModalScope() {
+    m_application.m_modalForm = m_previous;
+    if (!m_previous) {
+        for (X11Form* form : m_application.m_forms)
+            form->KeepAbove(true);
+    }
+}
+
+void X11Application::SendToRoot(Window window, Atom type, std::array<long, 3> data) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    std::copy(data.begin(), data.end(), event.xclient.data.l);
+    XSendEvent(m_display, DefaultRootWindow(m_display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(m_display);
+}
+
+void X11Application::ShellOpen(std::string_view address) {
+    // The opener runs on its own; children end unwaited-for, since SIGCHLD is ignored, and it gets
+    // the default disposition back.
+    const std::string target(address);
+    char* const arguments[] = {const_cast<char*>("xdg-open"), const_cast<char*>(target.c_str()), nullptr};
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGCHLD);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    posix_spawnp(&pid, "xdg-open", nullptr, &attributes, arguments, environ);
+    posix_spawnattr_destroy(&attributes);
+}
+
+std::unique_ptr<platform::PopupMenu>
+X11Application::CreatePopupMenu(std::vector<platform::MenuItemDesign> items) {
+    return std::make_unique<X11PopupMenu>(*this, std::move(items));
+}
+
+bool X11Application::NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) {
+    m_trayIcon.reset();
+    if (action == platform::NotifyAction::Delete)
+        return true;
+    const Window manager = XGetSelectionOwner(m_display, m_atoms.netSystemTray);
+    if (manager == None)
+        return false;
+    auto* form = static_cast<X11Form*>(data.window);
+    const std::uint32_t message = data.callbackMessage;
+    const std::uintptr_t id = data.id;
+    m_trayIcon =
+        std::make_unique<TrayIcon>(*this, manager, data.tip, [this, form, message, id](std::intptr_t mouse) {
+            platform::Message callback{message, id, mouse};
+            form->Deliver(callback);
+        });
+    return true;
+}
+
+Point X11Application::CursorPos() const {
+    Window root = 0, child = 0;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &x, &y, &windowX, &windowY,
+                  &buttons);
+    return {x, y};
+}
+
+std::unique_ptr<platform::Registry> X11Application::CreateRegistry(std::uint32_t) {
+    // Files carry no access rights of their own to ask for.
+    return std::make_unique<AutostartRegistry>(m_title);
+}
+
+std::string X11Application::CommandLineFor(std::string_view executablePath) const {
+    return DesktopExecText(executablePath);
+}
+
+void X11Application::Post(std::function<void()> handler) {
+    if (m_posted.empty())
+        Fl::add_timeout(0.0, &X11Application::RunPosted, this);
+    m_posted.push_back(std::move(handler));
+}
+
+void X11Application::RunPosted(void* data) {
+    auto& self = *static_cast<X11Application*>(data);
+    std::deque<std::function<void()>> posted;
+    posted.swap(self.m_posted);
+    for (const std::function<void()>& handler : posted)
+        platform::Dispatch(self, handler);
 }
 
 int X11Application::OnSystemEvent(void* event, void* data) {
-    auto& self = *static_cast<X11Application*>(data);
-    const XEvent& xevent = *static_cast<const XEvent*>(event);
-    if (xevent.type == ClientMessage && xevent.xclient.window == self.m_leader.get() &&
-        xevent.xclient.message_type == self.m_atoms.wmProtocols &&
-        static_cast<Atom>(xevent.xclient.data.l[0]) == self.m_atoms.wmDeleteWindow) {
-        self.CloseMainForm();
-        return 1;
+    return static_cast<X11Application*>(data)->HandleEvent(*static_cast<const XEvent*>(event)) ? 1 : 0;
+}
+
+bool X11Application::HandleEvent(const XEvent& event) {
+    if (event.type == ClientMessage && event.xclient.window == m_leader.get() &&
+        event.xclient.message_type == m_atoms.wmProtocols &&
+        static_cast<Atom>(event.xclient.data.l[0]) == m_atoms.wmDeleteWindow) {
+        CloseMainForm();
+        return true;
     }
-    return 0;
+    if (event.type == ButtonRelease && m_swallowRelease && event.xbutton.button == Button3) {
+        // Released where it was pressed: the end of the click that opened the menu, which stays
+        // open. Dragged onto an item first, the release picks it.
+        m_swallowRelease = false;
+        if (std::abs(event.xbutton.x_root - m_pressAt.x) + std::abs(event.xbutton.y_root - m_pressAt.y) <= 3)
+            return true;
+    }
+    if (m_trayIcon && m_trayIcon->Handle(event))
+        return true;
+    if (m_trayIcon && event.type == DestroyNotify && event.xdestroywindow.window == m_trayIcon->manager()) {
+        // The tray host has gone, and the icon with it; a new host announces itself.
+        m_trayIcon.reset();
+        return true;
+    }
+    if (event.type == ClientMessage && event.xclient.window == DefaultRootWindow(m_display) &&
+        event.xclient.message_type == m_atoms.manager &&
+        static_cast<Atom>(event.xclient.data.l[1]) == m_atoms.netSystemTray) {
+        // A new tray host: to the program as to a Windows program, a new taskbar.
+        if (m_mainForm) {
+            platform::Message created{TaskbarCreated, 0, 0};
+            m_mainForm->Deliver(created);
+        }
+        return true;
+    }
+    if (event.type == PropertyNotify && event.xproperty.atom == m_atoms.wmState && m_mainForm)
+        m_mainForm->WindowStateChanged(event.xproperty.window);
+    return false;
 }
 
 void X11Application::ActivateMainForm() {

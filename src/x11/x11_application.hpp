@@ -2,10 +2,14 @@
 
 #include "platform/platform.hpp"
 #include "x11/x11_handles.hpp"
+#include "x11/x11_taskbar.hpp"
+#include "x11/x11_tray.hpp"
 
 #include <X11/Xlib.h>
 
+#include <array>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,7 +28,10 @@ public:
 struct Atoms {
     explicit Atoms(Display* display);
     Atom wmProtocols, wmDeleteWindow, wmClientLeader, netWmName, netWmPid, netWmState, netWmStateAbove,
-        netWmStateSkipTaskbar, netWmStateSkipPager, netWmUserTime, netActiveWindow, utf8String;
+        netWmStateSkipTaskbar, netWmStateSkipPager, netWmUserTime, netActiveWindow, netWorkarea,
+        netCurrentDesktop, netClientList, netWmWindowType, netWmWindowTypeDock, netWmStrut, netWmStrutPartial,
+        xembedInfo, wmState, manager, netSystemTray, netSystemTrayOpcode, netWmStateModal,
+        netWmWindowTypeDialog, motifWmHints, utf8String;
 };
 
 class X11Application : public platform::Application {
@@ -45,6 +52,21 @@ public:
     std::unique_ptr<platform::Timer> CreateTimer(unsigned intervalMs, std::function<void()> onTimer) override;
     std::unique_ptr<platform::InstanceGuard> ClaimInstance() override;
     std::uint64_t TickCount() const override;
+    Size ScreenSize() const override;
+    std::uintptr_t FindTaskbar() override;
+    std::optional<platform::TaskbarPosition> QueryTaskbarPosition(std::uintptr_t taskbar) override;
+    // Finding the panel fails for want of one, never for an error code.
+    platform::OsError LastOsError() const override { return {0, ""}; }
+    std::unique_ptr<platform::PopupMenu>
+    CreatePopupMenu(std::vector<platform::MenuItemDesign> items) override;
+    // The icon is drawn afresh for each size it is shown at; there is no handle to hand out.
+    std::uintptr_t Icon() const override { return 0; }
+    bool NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) override;
+    std::uint32_t TaskbarCreatedMessage() const override { return TaskbarCreated; }
+    Point CursorPos() const override;
+    std::unique_ptr<platform::Registry> CreateRegistry(std::uint32_t access) override;
+    std::string CommandLineFor(std::string_view executablePath) const override;
+    void ShellOpen(std::string_view address) override;
 
     // The box a failed start shows before the process exits with code 1.
     void ShowApplicationError(std::string_view text);
@@ -53,16 +75,54 @@ public:
     Display* display() const { return m_display; }
     const Atoms& atoms() const { return m_atoms; }
     Window leader() const { return m_leader.get(); }
+    const std::string& title() const { return m_title; }
     int dpi() const { return m_dpi; }
     bool toolWindow() const { return m_toolWindow; }
     // The FLTK font index of a face, registered on first use.
     int FontIndex(std::string_view face);
     void FormDestroyed(const X11Form& form);
     void Terminate() { m_terminated = true; }
+    bool Terminated() const { return m_terminated; }
+    // The form shown modally, if one is; the others take no input meanwhile.
+    const X11Form* ModalForm() const { return m_modalForm; }
+    bool BlocksInput(const X11Form& form) const { return m_modalForm && m_modalForm != &form; }
+    // While it lives, a form is shown modally: the other stay-on-top forms leave their band.
+    class ModalScope {
+    public:
+        ModalScope(X11Application& application, X11Form& form);
+        ModalScope(const ModalScope&) = delete;
+        ModalScope& operator=(const ModalScope&) = delete;
+        ~ModalScope();
+
+    private:
+        X11Application& m_application;
+        const X11Form* m_previous;
+    };
+    // While it lives, the release of a right button held down now is kept from an open menu
+    // unless the pointer has moved meanwhile.
+    class HeldPressRelease {
+    public:
+        explicit HeldPressRelease(X11Application& application);
+        HeldPressRelease(const HeldPressRelease&) = delete;
+        HeldPressRelease& operator=(const HeldPressRelease&) = delete;
+        ~HeldPressRelease() { m_application.m_swallowRelease = false; }
+
+    private:
+        X11Application& m_application;
+    };
+    // Sends a window manager request about a window to the root window.
+    void SendToRoot(Window window, Atom type, std::array<long, 3> data);
+    // Runs a handler from the message loop, after the current one has returned.
+    void Post(std::function<void()> handler);
     bool IsMainForm(const X11Form& form) const { return &form == m_mainForm; }
 
 private:
+    // Registered messages on Windows are numbered from 0xC000; this one needs no registering.
+    static constexpr std::uint32_t TaskbarCreated = 0xC000;
+
     static int OnSystemEvent(void* event, void* self);
+    static void RunPosted(void* self);
+    bool HandleEvent(const XEvent& event);
     void ActivateMainForm();
     void CloseMainForm();
 
@@ -76,7 +136,14 @@ private:
     std::string m_title;
     std::deque<std::string> m_fontNames; // FLTK keeps the pointers
     std::map<std::string, int, std::less<>> m_fonts;
+    std::optional<Panel> m_panel; // as the last search found it
+    std::unique_ptr<TrayIcon> m_trayIcon;
+    std::deque<std::function<void()>> m_posted;
     X11Form* m_mainForm = nullptr;
+    std::vector<X11Form*> m_forms;
+    const X11Form* m_modalForm = nullptr;
+    bool m_swallowRelease = false;
+    Point m_pressAt{};
     int m_formsCreated = 0;
     bool m_showMainForm = true;
     bool m_toolWindow = false;

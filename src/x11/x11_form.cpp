@@ -1,15 +1,21 @@
 #include "x11/x11_form.hpp"
 
 #include "core/dpi.hpp"
+#include "core/icon.hpp"
 #include "x11/x11_application.hpp"
+#include "x11/x11_menu.hpp"
+#include "x11/x11_properties.hpp"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_RGB_Image.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,33 +27,90 @@ Fl_Color ColourOf(platform::Colour colour) {
     switch (colour) {
     case platform::Colour::Menu:
         return FL_BACKGROUND_COLOR;
+    case platform::Colour::Window:
+        return FL_BACKGROUND2_COLOR;
     }
     return FL_BACKGROUND_COLOR;
 }
 
-// Text drawn as it stands (no '@' symbols, no '&' underlines), over the form's background.
+// Text drawn as it stands (no '@' symbols, no '&' underlines), over the form's background, on one
+// line or wrapped at spaces to a width (widened to the longest word).
 class LabelWidget : public Fl_Widget {
 public:
-    LabelWidget(int x, int y, int font, int size) : Fl_Widget(x, y, 0, 0), m_font(font), m_size(size) {}
+    LabelWidget(X11Application& application, const platform::LabelDesign& design, int font, int size,
+                int wrapWidth, std::function<void()> onClick)
+        : Fl_Widget(ScaleForDpi(design.left, application.dpi()), ScaleForDpi(design.top, application.dpi()),
+                    0, 0),
+          m_application(application), m_font(font), m_size(size), m_underline(design.font.underline),
+          m_wrapWidth(design.wordWrap ? wrapWidth : 0), m_handCursor(design.handCursor),
+          m_onClick(std::move(onClick)) {}
 
     void SetText(std::string_view text) {
-        m_text = text;
         fl_font(m_font, m_size);
-        size(static_cast<int>(fl_width(m_text.c_str(), static_cast<int>(m_text.size())) + 0.5), fl_height());
-        redraw();
+        m_lines.clear();
+        int width = 0;
+        if (!m_wrapWidth) {
+            m_lines.emplace_back(text);
+            width = Measure(m_lines.back());
+        } else {
+            width = m_wrapWidth;
+            for (std::size_t start = 0; start <= text.size();) {
+                const std::size_t end = std::min(text.find(' ', start), text.size());
+                const std::string word(text.substr(start, end - start));
+                width = std::max(width, Measure(word));
+                if (!m_lines.empty() && Measure(m_lines.back() + ' ' + word) <= width)
+                    m_lines.back() += ' ' + word;
+                else
+                    m_lines.push_back(word);
+                start = end + 1;
+            }
+        }
+        size(width, fl_height() * static_cast<int>(m_lines.size()));
     }
 
     void draw() override {
         // Transparent: the form has drawn its background underneath.
         fl_font(m_font, m_size);
         fl_color(FL_FOREGROUND_COLOR);
-        fl_draw(m_text.c_str(), static_cast<int>(m_text.size()), x(), y() + fl_height() - fl_descent());
+        for (std::size_t i = 0; i < m_lines.size(); ++i) {
+            const int baseline = y() + fl_height() * static_cast<int>(i + 1) - fl_descent();
+            fl_draw(m_lines[i].c_str(), static_cast<int>(m_lines[i].size()), x(), baseline);
+            if (m_underline)
+                fl_xyline(x(), baseline + 1, x() + Measure(m_lines[i]) - 1);
+        }
+    }
+
+    int handle(int event) override {
+        switch (event) {
+        case FL_ENTER:
+        case FL_LEAVE:
+            if (m_handCursor)
+                window()->cursor(event == FL_ENTER ? FL_CURSOR_HAND : FL_CURSOR_DEFAULT);
+            return 1;
+        case FL_PUSH:
+            return m_onClick ? 1 : 0;
+        case FL_RELEASE:
+            if (m_onClick && Fl::event_inside(this))
+                platform::Dispatch(m_application, m_onClick);
+            return 1;
+        default:
+            return Fl_Widget::handle(event);
+        }
     }
 
 private:
+    static int Measure(const std::string& text) {
+        return static_cast<int>(fl_width(text.c_str(), static_cast<int>(text.size())) + 0.5);
+    }
+
+    X11Application& m_application;
     int m_font;
     int m_size;
-    std::string m_text;
+    bool m_underline;
+    int m_wrapWidth;
+    bool m_handCursor;
+    std::function<void()> m_onClick;
+    std::vector<std::string> m_lines;
 };
 
 class X11Label : public platform::Label {
@@ -68,32 +131,132 @@ private:
     LabelWidget* m_widget; // a child of m_parent, which would delete it only if it outlived us
 };
 
+// The program's picture: the clock face drawn afresh at the control's size, centred in it.
+class PictureWidget : public Fl_Widget {
+public:
+    PictureWidget(int x, int y, int w, int h)
+        : Fl_Widget(x, y, w, h), m_size(std::min(w, h)), m_pixels(ClockIcon(m_size)),
+          m_image(m_pixels.data(), m_size, m_size, 4) {}
+
+    void draw() override { m_image.draw(x() + (w() - m_size) / 2, y() + (h() - m_size) / 2); }
+
+private:
+    int m_size;
+    std::vector<std::uint8_t> m_pixels;
+    Fl_RGB_Image m_image; // draws m_pixels, which it does not own
+};
+
+// A control that is a widget of its form's window, destroyed with it.
+class WidgetControl : public platform::Control {
+public:
+    explicit WidgetControl(Fl_Widget* widget) : m_widget(widget) {}
+    ~WidgetControl() override { delete m_widget; }
+
+private:
+    Fl_Widget* m_widget;
+};
+
+// A push button that ends its form's modal run with its result; the default one answers Enter.
+class ButtonWidget : public Fl_Button {
+public:
+    ButtonWidget(X11Form& form, const platform::ButtonDesign& design, int dpi)
+        : Fl_Button(ScaleForDpi(design.left, dpi), ScaleForDpi(design.top, dpi),
+                    ScaleForDpi(design.width, dpi), ScaleForDpi(design.height, dpi)),
+          m_form(form), m_result(design.modalResult) {
+        copy_label(std::string(design.caption).c_str());
+        labelsize(static_cast<Fl_Fontsize>(ScaleForDpi(11, dpi)));
+        if (design.isDefault)
+            shortcut(FL_Enter);
+        callback([](Fl_Widget* pressed, void*) {
+            auto& button = *static_cast<ButtonWidget*>(pressed);
+            button.m_form.EndModal(button.m_result);
+        });
+    }
+
+private:
+    X11Form& m_form;
+    int m_result;
+};
+
+bool IsInput(int event) {
+    switch (event) {
+    case FL_PUSH:
+    case FL_RELEASE:
+    case FL_DRAG:
+    case FL_MOUSEWHEEL:
+    case FL_KEYBOARD:
+    case FL_KEYUP:
+    case FL_SHORTCUT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// _MOTIF_WM_HINTS for a tool window: moved and closed, nothing else; a title bar, no buttons but close.
+constexpr long MotifFunctions = 1, MotifDecorations = 2;
+constexpr long MotifMove = 4, MotifClose = 32;
+constexpr long MotifBorder = 2, MotifTitle = 8, MotifMenu = 16;
+
 } // namespace
 
 X11Form::FormWindow::FormWindow(X11Form& form, const platform::FormDesign& design, int dpi)
     : Fl_Double_Window(design.left, design.top, ScaleForDpi(design.clientWidth, dpi),
-                       ScaleForDpi(design.clientHeight, dpi)) {
+                       ScaleForDpi(design.clientHeight, dpi)),
+      m_form(form) {
     end();
     copy_label(std::string(design.caption).c_str());
     color(ColourOf(design.colour));
     box(FL_FLAT_BOX);
-    if (design.borderless)
+    if (design.border == platform::BorderStyle::Borderless)
         border(0);
-    callback([](Fl_Widget*, void* data) {
-        // Escape reaches a window as a close callback; only the window manager's close request counts.
-        if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
-            return;
-        auto& closing = *static_cast<X11Form*>(data);
-        platform::Dispatch(closing.m_application, [&] { closing.Close(); });
-    }, &form);
+    callback(
+        [](Fl_Widget*, void* data) {
+            // Escape reaches a window as a close callback; only the window manager's close request counts.
+            if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
+                return;
+            auto& closing = *static_cast<X11Form*>(data);
+            if (!closing.m_application.BlocksInput(closing))
+                platform::Dispatch(closing.m_application, [&] { closing.Close(); });
+        },
+        &form);
+}
+
+int X11Form::FormWindow::handle(int event) {
+    if (IsInput(event) && m_form.m_application.BlocksInput(m_form))
+        return 1;
+    if (m_form.m_popupMenu) {
+        // The context menu: where the right button is released over the form.
+        if ((event == FL_PUSH || event == FL_RELEASE) && Fl::event_button() == FL_RIGHT_MOUSE) {
+            if (event == FL_RELEASE) {
+                const Point at{Fl::event_x_root(), Fl::event_y_root()};
+                platform::Dispatch(m_form.m_application, [&] { m_form.m_popupMenu->Popup(at); });
+            }
+            return 1;
+        }
+        if (event == FL_KEYBOARD || event == FL_SHORTCUT) {
+            const int key = Fl::event_key() | (Fl::event_state() & (FL_ALT | FL_CTRL | FL_SHIFT));
+            if (const platform::MenuItemDesign* item = m_form.m_popupMenu->ItemForKey(key)) {
+                platform::Dispatch(m_form.m_application, item->onClick);
+                return 1;
+            }
+        }
+    }
+    return Fl_Double_Window::handle(event);
 }
 
 X11Form::X11Form(X11Application& application, const platform::FormDesign& design, platform::FormEvents events)
-    : m_application(application), m_events(std::move(events)), m_stayOnTop(design.stayOnTop),
-      m_window(*this, design, application.dpi()), m_left(m_window.x()), m_top(m_window.y()),
-      m_width(m_window.w()), m_height(m_window.h()) {}
+    : m_application(application), m_events(std::move(events)), m_border(design.border),
+      m_position(design.position), m_stayOnTop(design.stayOnTop), m_window(*this, design, application.dpi()),
+      m_left(m_window.x()), m_top(m_window.y()), m_width(m_window.w()), m_height(m_window.h()) {}
 
-X11Form::~X11Form() { m_application.FormDestroyed(*this); }
+X11Form::~X11Form() {
+    m_application.FormDestroyed(*this);
+}
+
+int X11Form::Scaled(int designValue) const {
+    return ScaleForDpi(designValue, m_application.dpi());
+}
 
 void X11Form::SetLeft(int left) {
     m_left = left;
@@ -115,9 +278,19 @@ void X11Form::SetHeight(int height) {
     Place();
 }
 
-void X11Form::Place() { m_window.resize(m_left, m_top, m_width, m_height); }
+void X11Form::Place() {
+    m_window.resize(m_left, m_top, m_width, m_height);
+}
 
 void X11Form::Show() {
+    if (!m_shownBefore && m_position == platform::FormPosition::ScreenCenter) {
+        int x = 0, y = 0, width = 0, height = 0;
+        Fl::screen_xywh(x, y, width, height, 0);
+        m_left = x + (width - m_width) / 2;
+        m_top = y + (height - m_height) / 2;
+        Place();
+    }
+    m_shownBefore = true;
     Display* display = m_application.display();
     const ServerGrab grab(display);
     if (m_window.shown()) {
@@ -134,9 +307,18 @@ void X11Form::Show() {
 }
 
 void X11Form::Hide() {
-    if (m_window.shown())
-        XWithdrawWindow(m_application.display(), fl_xid(&m_window), fl_screen);
-    XFlush(m_application.display());
+    Display* display = m_application.display();
+    if (m_window.shown()) {
+        if (m_border != platform::BorderStyle::Borderless && m_visible) {
+            // The user may have moved it: it maps again where it was.
+            Window child = 0;
+            XTranslateCoordinates(display, fl_xid(&m_window), DefaultRootWindow(display), 0, 0, &m_left,
+                                  &m_top, &child);
+            Place();
+        }
+        XWithdrawWindow(display, fl_xid(&m_window), fl_screen);
+    }
+    XFlush(display);
     m_visible = false;
 }
 
@@ -145,57 +327,131 @@ void X11Form::Close() {
         m_events.onClose();
     if (m_application.IsMainForm(*this))
         m_application.Terminate();
+    else if (m_application.ModalForm() == this)
+        m_modalResult = platform::mrCancel;
+    else
+        Hide();
 }
 
-std::unique_ptr<platform::Label> X11Form::AddLabel(const platform::LabelDesign& design) {
-    const int dpi = m_application.dpi();
-    auto* widget = new LabelWidget(ScaleForDpi(design.left, dpi), ScaleForDpi(design.top, dpi),
-                                   m_application.FontIndex(design.font.face),
-                                   ScaleForDpi(-design.font.height, dpi));
+std::unique_ptr<platform::Label> X11Form::AddLabel(const platform::LabelDesign& design,
+                                                   std::function<void()> onClick) {
+    auto* widget = new LabelWidget(m_application, design, m_application.FontIndex(design.font.face),
+                                   Scaled(-design.font.height), Scaled(design.width), std::move(onClick));
     m_window.add(widget);
     auto label = std::make_unique<X11Label>(m_window, widget);
     label->SetCaption(design.caption);
     return label;
 }
 
+std::unique_ptr<platform::Control> X11Form::AddButton(const platform::ButtonDesign& design) {
+    auto* button = new ButtonWidget(*this, design, m_application.dpi());
+    m_window.add(button);
+    return std::make_unique<WidgetControl>(button);
+}
+
+std::unique_ptr<platform::Control> X11Form::AddPicture(const platform::PictureDesign& design) {
+    auto* picture = new PictureWidget(Scaled(design.left), Scaled(design.top), Scaled(design.width),
+                                      Scaled(design.height));
+    m_window.add(picture);
+    return std::make_unique<WidgetControl>(picture);
+}
+
+void X11Form::SetPopupMenu(platform::PopupMenu& menu) {
+    m_popupMenu = &static_cast<X11PopupMenu&>(menu);
+}
+
+int X11Form::ShowModal() {
+    if (m_visible)
+        throw platform::Error(std::string(platform::VisibleModalError));
+    const X11Application::ModalScope modal(m_application, *this);
+    m_modalResult = 0;
+    Show();
+    while (!m_modalResult && m_visible && !m_application.Terminated())
+        Fl::wait(1e20);
+    Hide();
+    return m_modalResult ? m_modalResult : platform::mrCancel;
+}
+
+void X11Form::InheritedWndProc(platform::Message& message) {
+    // Minimising is the window manager's doing, already done; nothing else here needs the form.
+    if (message.msg == platform::WM_SYSCOMMAND && (message.wParam & 0xFFF0) == platform::SC_MINIMIZE)
+        m_visible = false;
+}
+
+void X11Form::Deliver(platform::Message& message) {
+    platform::Dispatch(m_application, [&] {
+        if (m_events.windowProc)
+            m_events.windowProc(message);
+        else
+            InheritedWndProc(message);
+    });
+}
+
+void X11Form::WindowStateChanged(Window window) {
+    if (!m_visible || !m_window.shown() || window != fl_xid(&m_window))
+        return;
+    const Atom wmState = m_application.atoms().wmState;
+    const std::vector<long> state = WindowProperty(m_application.display(), window, wmState, wmState);
+    if (!state.empty() && state[0] == IconicState) {
+        platform::Message minimise{platform::WM_SYSCOMMAND, platform::SC_MINIMIZE, 0};
+        Deliver(minimise);
+    }
+}
+
 void X11Form::Activate() {
     if (!m_visible || !m_window.shown())
         return;
+    m_application.SendToRoot(fl_xid(&m_window), m_application.atoms().netActiveWindow,
+                             {1 /* from an application */, static_cast<long>(fl_event_time), 0});
+}
+
+void X11Form::KeepAbove(bool above) {
+    if (!m_stayOnTop || !m_visible || !m_window.shown())
+        return;
     const Atoms& atoms = m_application.atoms();
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = fl_xid(&m_window);
-    event.xclient.message_type = atoms.netActiveWindow;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 1; // a request from an application
-    event.xclient.data.l[1] = static_cast<long>(fl_event_time);
-    Display* display = m_application.display();
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
-    XFlush(display);
+    m_application.SendToRoot(fl_xid(&m_window), atoms.netWmState,
+                             {above ? 1 : 0, static_cast<long>(atoms.netWmStateAbove), 0});
 }
 
 void X11Form::SetWindowStates() {
     Display* display = m_application.display();
     const Atoms& atoms = m_application.atoms();
     const Window xid = fl_xid(&m_window);
+    const bool mainForm = m_application.IsMainForm(*this);
 
     std::vector<Atom> states;
-    if (m_stayOnTop)
+    if (m_stayOnTop && !m_application.ModalForm())
         states.push_back(atoms.netWmStateAbove);
-    // The taskbar button belongs to the application, and the application shows it only with the
-    // main form; the tool-window style takes it away.
-    if (!m_application.IsMainForm(*this) || m_application.toolWindow()) {
+    // The taskbar button belongs to the application: shown with the main form, captioned with the
+    // application's title, and taken away by the tool-window style.
+    if (!mainForm || m_application.toolWindow()) {
         states.push_back(atoms.netWmStateSkipTaskbar);
         states.push_back(atoms.netWmStateSkipPager);
     }
+    if (m_application.ModalForm() == this)
+        states.push_back(atoms.netWmStateModal);
     XChangeProperty(display, xid, atoms.netWmState, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
-
-    // Appearing is no reason to take the keyboard from the user's window.
-    const long userTime = 0;
-    XChangeProperty(display, xid, atoms.netWmUserTime, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&userTime), 1);
+    if (mainForm) {
+        const std::string& title = m_application.title();
+        XStoreName(display, xid, title.c_str());
+        XChangeProperty(display, xid, atoms.netWmName, atoms.utf8String, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+        // Appearing is no reason to take the keyboard from the user's window.
+        const long userTime = 0;
+        XChangeProperty(display, xid, atoms.netWmUserTime, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&userTime), 1);
+    }
+    if (m_border == platform::BorderStyle::ToolWindow) {
+        const long type = static_cast<long>(atoms.netWmWindowTypeDialog);
+        XChangeProperty(display, xid, atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&type), 1);
+        const long motif[5] = {MotifFunctions | MotifDecorations, MotifMove | MotifClose,
+                               MotifBorder | MotifTitle | MotifMenu, 0, 0};
+        XChangeProperty(display, xid, atoms.motifWmHints, atoms.motifWmHints, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(motif), 5);
+        XSetTransientForHint(display, xid, m_application.leader());
+    }
 
     const Window leader = m_application.leader();
     XChangeProperty(display, xid, atoms.wmClientLeader, XA_WINDOW, 32, PropModeReplace,

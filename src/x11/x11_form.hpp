@@ -9,9 +9,10 @@
 namespace velmora::x11 {
 
 class X11Application;
+class X11PopupMenu;
 
 // A form: an FLTK window whose window-manager states this layer sets itself before every map.
-// Hiding withdraws the X window rather than destroying it, so it maps again where it was put.
+// Hiding withdraws the X window rather than destroying it, so it maps again where it was.
 class X11Form : public platform::Form {
 public:
     X11Form(X11Application& application, const platform::FormDesign& design, platform::FormEvents events);
@@ -29,22 +30,43 @@ public:
     void Hide() override;
     bool Visible() const override { return m_visible; }
     void Close() override;
-    std::unique_ptr<platform::Label> AddLabel(const platform::LabelDesign& design) override;
+    std::unique_ptr<platform::Label> AddLabel(const platform::LabelDesign& design,
+                                              std::function<void()> onClick) override;
+    std::unique_ptr<platform::Control> AddButton(const platform::ButtonDesign& design) override;
+    std::unique_ptr<platform::Control> AddPicture(const platform::PictureDesign& design) override;
+    void SetPopupMenu(platform::PopupMenu& menu) override;
+    int ShowModal() override;
+    void InheritedWndProc(platform::Message& message) override;
 
     // Gives it the keyboard focus and raises it, if it is shown.
     void Activate();
+    // Hands a message to the window procedure, as the system delivers one.
+    void Deliver(platform::Message& message);
+    // Its X window's WM_STATE changed: a window manager that iconifies it asks it to minimise.
+    void WindowStateChanged(Window window);
+    // While another form is modal, a stay-on-top form leaves its band.
+    void KeepAbove(bool above);
+    // Ends the modal run with this result (a button, or the close box).
+    void EndModal(int result) { m_modalResult = result; }
 
 private:
     class FormWindow : public Fl_Double_Window {
     public:
         FormWindow(X11Form& form, const platform::FormDesign& design, int dpi);
+        int handle(int event) override;
+
+    private:
+        X11Form& m_form;
     };
 
     void Place();
     void SetWindowStates();
+    int Scaled(int designValue) const;
 
     X11Application& m_application;
     platform::FormEvents m_events;
+    platform::BorderStyle m_border;
+    platform::FormPosition m_position;
     bool m_stayOnTop;
     FormWindow m_window;
     int m_left;
@@ -52,6 +74,9 @@ private:
     int m_width;
     int m_height;
     bool m_visible = false;
+    bool m_shownBefore = false;
+    int m_modalResult = 0;
+    X11PopupMenu* m_popupMenu = nullptr;
 };
 
 } // namespace velmora::x11

@@ -63,8 +63,8 @@ public:
     void draw() override {
         fl_font(FL_HELVETICA, m_size);
         fl_color(FL_FOREGROUND_COLOR);
-        fl_draw(m_text.c_str(), x(), y(), w(), h(), FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP,
-                nullptr, 0);
+        fl_draw(m_text.c_str(), x(), y(), w(), h(),
+                FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP, nullptr, 0);
     }
 
 private:
@@ -74,7 +74,8 @@ private:
 
 } // namespace
 
-void RunStopBox(std::string_view caption, std::string_view text, int dpi, const std::function<bool()>& ended) {
+void RunStopBox(std::string_view caption, std::string_view text, int dpi,
+                const std::function<bool()>& ended) {
     const auto scale = [dpi](int value) { return ScaleForDpi(value, dpi); };
     const int pad = scale(12);
     const int iconSize = scale(32);
@@ -96,7 +97,8 @@ void RunStopBox(std::string_view caption, std::string_view text, int dpi, const 
     Fl::screen_work_area(screenX, screenY, screenW, screenH);
 
     const std::string title(caption);
-    Fl_Window box(screenX + (screenW - width) / 2, screenY + (screenH - height) / 2, width, height, title.c_str());
+    Fl_Window box(screenX + (screenW - width) / 2, screenY + (screenH - height) / 2, width, height,
+                  title.c_str());
     std::vector<unsigned char> pixels = StopIconPixels(iconSize);
     Fl_RGB_Image iconImage(pixels.data(), iconSize, iconSize, 4);
     Fl_Box icon(pad, pad, iconSize, iconSize);
@@ -104,7 +106,8 @@ void RunStopBox(std::string_view caption, std::string_view text, int dpi, const 
     icon.box(FL_NO_BOX);
     TextWidget body(pad + iconSize + pad, pad + (bodyHeight - textHeight) / 2, textWidth, textHeight, message,
                     fontSize);
-    Fl_Return_Button ok(width - pad - buttonWidth, height - pad - buttonHeight, buttonWidth, buttonHeight, "OK");
+    Fl_Return_Button ok(width - pad - buttonWidth, height - pad - buttonHeight, buttonWidth, buttonHeight,
+                        "OK");
     ok.labelsize(fontSize);
     ok.callback([](Fl_Widget* button, void*) { button->window()->hide(); });
     box.end();

@@ -11,6 +11,10 @@ struct DpiCase {
     int scaled;
 };
 
+void PrintTo(const DpiCase& c, std::ostream* os) {
+    *os << c.designValue << " at " << c.dpi << " dpi";
+}
+
 class ScaleForDpiTest : public testing::TestWithParam<DpiCase> {};
 
 TEST_P(ScaleForDpiTest, ScalesAndRoundsToNearestPixel) {

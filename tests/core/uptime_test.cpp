@@ -15,6 +15,10 @@ struct UptimeCase {
     const char* text;
 };
 
+void PrintTo(const UptimeCase& c, std::ostream* os) {
+    *os << c.milliseconds << " ms";
+}
+
 class UptimeTextTest : public testing::TestWithParam<UptimeCase> {};
 
 TEST_P(UptimeTextTest, FormatsDaysThenTwoDigitTime) {
@@ -23,9 +27,9 @@ TEST_P(UptimeTextTest, FormatsDaysThenTwoDigitTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UptimeTextTest,
-    testing::Values(UptimeCase{0, "0/00:00:00"}, UptimeCase{999, "0/00:00:00"}, UptimeCase{1000, "0/00:00:01"},
-                    UptimeCase{59 * Second, "0/00:00:59"}, UptimeCase{60 * Second, "0/00:01:00"},
-                    UptimeCase{3600 * Second, "0/01:00:00"},
+    testing::Values(UptimeCase{0, "0/00:00:00"}, UptimeCase{999, "0/00:00:00"},
+                    UptimeCase{1000, "0/00:00:01"}, UptimeCase{59 * Second, "0/00:00:59"},
+                    UptimeCase{60 * Second, "0/00:01:00"}, UptimeCase{3600 * Second, "0/01:00:00"},
                     UptimeCase{Day + (2 * 3600 + 3 * 60 + 4) * Second, "1/02:03:04"},
                     UptimeCase{10 * Day - 1, "9/23:59:59"}, UptimeCase{10 * Day, "10/00:00:00"},
                     // Past the 32-bit tick count's wrap the readout goes on counting.

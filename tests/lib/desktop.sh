@@ -48,15 +48,36 @@ desktop_start() {
 
 desktop__record() { echo "${DESKTOP_PIDS[*]}" >"$DESKTOP_DIR.pids"; }
 
+# desktop_panel_config EDGE THICKNESS [STRUT_POLICY]: writes a tint2 config for a panel along
+# that edge (bottom, top, left, right) and prints its path.
+desktop_panel_config() {
+    local position size config=$DESKTOP_DIR/tint2-$1-$2-${3:-follow_size}.rc
+    case $1 in
+    bottom | top) position="$1 center horizontal" size="100% $2" ;;
+    left | right) position="center $1 vertical" size="100% $2" ;;
+    esac
+    sed -e "s/^panel_position = .*/panel_position = $position/" -e "s/^panel_size = .*/panel_size = $size/" \
+        -e "s/^strut_policy = .*/strut_policy = ${3:-follow_size}/" /etc/xdg/tint2/tint2rc >"$config"
+    echo "$config"
+}
+
+# desktop_panel_stop: stops the panel desktop_panel started.
+desktop_panel_stop() {
+    [ -n "${DESKTOP_PANEL_PID:-}" ] || return 0
+    kill "$DESKTOP_PANEL_PID" 2>/dev/null
+    wait "$DESKTOP_PANEL_PID" 2>/dev/null
+    DESKTOP_PANEL_PID=
+}
+
 desktop_panel() {
     local config=${1:-/etc/xdg/tint2/tint2rc}
     tint2 -c "$config" >"$DESKTOP_DIR/tint2.log" 2>&1 &
     DESKTOP_PANEL_PID=$!
     DESKTOP_PIDS+=($DESKTOP_PANEL_PID)
     desktop__record
-    # The panel is up once it has claimed the tray selection.
-    desktop__wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && \
-        [ -n "$(xdotool search --class tint2 2>/dev/null)" ]' 100 || { echo "tint2 did not start" >&2; return 1; }
+    # The panel is up once its window is mapped.
+    desktop__wait_for '[ -n "$(xdotool search --onlyvisible --class tint2 2>/dev/null)" ]' 100 ||
+        { echo "tint2 did not start" >&2; return 1; }
 }
 
 desktop_stop() {

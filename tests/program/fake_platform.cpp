@@ -21,15 +21,44 @@ private:
 
 class FakeGuard : public platform::InstanceGuard {};
 
+class FakeRegistry : public platform::Registry {
+public:
+    explicit FakeRegistry(FakeApplication& application) : m_application(application) {
+        ++m_application.registriesOpen;
+    }
+    ~FakeRegistry() override { --m_application.registriesOpen; }
+
+    bool OpenKey(std::string_view key, bool canCreate) override {
+        const auto found = m_application.registry.find(std::string(key));
+        if (found == m_application.registry.end() && !canCreate)
+            return false;
+        m_key = &m_application.registry[std::string(key)];
+        return true;
+    }
+    bool WriteString(std::string_view name, std::string_view value) override {
+        if (!m_key || m_application.registryRefusesWrites)
+            return false;
+        (*m_key)[std::string(name)] = value;
+        return true;
+    }
+    bool DeleteValue(std::string_view name) override { return m_key && m_key->erase(std::string(name)) > 0; }
+
+private:
+    FakeApplication& m_application;
+    std::map<std::string, std::string>* m_key = nullptr;
+};
+
 } // namespace
 
-FakeForm::FakeForm(FakeApplication& application, const platform::FormDesign& design, platform::FormEvents events)
+FakeForm::FakeForm(FakeApplication& application, const platform::FormDesign& design,
+                   platform::FormEvents events)
     : application(application), design(design), events(std::move(events)), left(design.left), top(design.top),
       width(design.clientWidth), height(design.clientHeight) {}
 
 FakeForm::~FakeForm() {
     if (application.mainForm == this)
         application.mainForm = nullptr;
+    std::erase(application.forms, this);
 }
 
 void FakeForm::Show() {
@@ -44,10 +73,50 @@ void FakeForm::Close() {
         application.terminated = true;
 }
 
-std::unique_ptr<platform::Label> FakeForm::AddLabel(const platform::LabelDesign& labelDesign) {
-    auto created = std::make_unique<FakeLabel>(labelDesign.caption);
-    label = created.get();
+void FakeForm::Send(platform::Message message) {
+    platform::Dispatch(application, [&] { events.windowProc(message); });
+}
+
+std::unique_ptr<platform::Label> FakeForm::AddLabel(const platform::LabelDesign& labelDesign,
+                                                    std::function<void()> onClick) {
+    auto created = std::make_unique<FakeLabel>(labelDesign, std::move(onClick));
+    if (!label)
+        label = created.get();
+    labels.push_back(created.get());
     return created;
+}
+
+namespace {
+
+class FakeControl : public platform::Control {};
+
+} // namespace
+
+std::unique_ptr<platform::Control> FakeForm::AddButton(const platform::ButtonDesign& buttonDesign) {
+    buttons.push_back(buttonDesign);
+    return std::make_unique<FakeControl>();
+}
+
+std::unique_ptr<platform::Control> FakeForm::AddPicture(const platform::PictureDesign& pictureDesign) {
+    pictures.push_back(pictureDesign);
+    return std::make_unique<FakeControl>();
+}
+
+int FakeForm::ShowModal() {
+    if (visible)
+        throw platform::Error(std::string(platform::VisibleModalError));
+    ++modalRuns;
+    Show();
+    const int result = whileModal ? whileModal() : platform::mrCancel;
+    Hide();
+    return result;
+}
+
+void FakeMenu::Choose(FakeApplication& application, std::string_view caption) {
+    for (const platform::MenuItemDesign& item : items) {
+        if (item.caption == caption && item.onClick)
+            platform::Dispatch(application, item.onClick);
+    }
 }
 
 void FakeApplication::Run() {
@@ -59,17 +128,31 @@ void FakeApplication::Run() {
     running = false;
 }
 
-void FakeApplication::ProcessMessages() {}
+void FakeApplication::ProcessMessages() {
+    ++pumps;
+    if (mainForm)
+        trail.push_back({mainForm->left, mainForm->top});
+    if (onPump)
+        onPump(pumps);
+}
+
+std::optional<platform::TaskbarPosition> FakeApplication::QueryTaskbarPosition(std::uintptr_t) {
+    if (taskbarQueryRefused)
+        return std::nullopt;
+    return taskbar;
+}
 
 std::unique_ptr<platform::Form> FakeApplication::CreateForm(const platform::FormDesign& design,
                                                             platform::FormEvents events) {
     auto form = std::make_unique<FakeForm>(*this, design, std::move(events));
     if (formsCreated++ == 0)
         mainForm = form.get();
+    forms.push_back(form.get());
     return form;
 }
 
-std::unique_ptr<platform::Timer> FakeApplication::CreateTimer(unsigned intervalMs, std::function<void()> onTimer) {
+std::unique_ptr<platform::Timer> FakeApplication::CreateTimer(unsigned intervalMs,
+                                                              std::function<void()> onTimer) {
     if (timerFailure)
         throw platform::Error(*timerFailure);
     return std::make_unique<FakeTimer>(timers, TimerSlot{intervalMs, std::move(onTimer)});
@@ -80,6 +163,26 @@ std::unique_ptr<platform::InstanceGuard> FakeApplication::ClaimInstance() {
         return nullptr;
     instanceClaimed = true;
     return std::make_unique<FakeGuard>();
+}
+
+std::unique_ptr<platform::PopupMenu>
+FakeApplication::CreatePopupMenu(std::vector<platform::MenuItemDesign> items) {
+    auto created = std::make_unique<FakeMenu>(std::move(items));
+    menu = created.get();
+    return created;
+}
+
+std::unique_ptr<platform::Registry> FakeApplication::CreateRegistry(std::uint32_t access) {
+    registryAccess.push_back(access);
+    return std::make_unique<FakeRegistry>(*this);
+}
+
+bool FakeApplication::NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) {
+    iconCalls.push_back({action, data});
+    if (trayRefuses)
+        return false;
+    iconShown = action == platform::NotifyAction::Add;
+    return true;
 }
 
 void FakeApplication::Tick() {

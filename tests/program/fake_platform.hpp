@@ -4,8 +4,11 @@
 
 #include "platform/platform.hpp"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,12 +23,15 @@ public:
     static constexpr int CharWidth = 7;
     static constexpr int LineHeight = 16;
 
-    explicit FakeLabel(std::string_view caption) : caption(caption) {}
+    FakeLabel(const platform::LabelDesign& design, std::function<void()> onClick)
+        : design(design), caption(design.caption), onClick(std::move(onClick)) {}
     void SetCaption(std::string_view text) override { caption = text; }
     int Width() const override { return CharWidth * static_cast<int>(caption.size()); }
     int Height() const override { return LineHeight; }
 
+    platform::LabelDesign design;
     std::string caption;
+    std::function<void()> onClick;
 };
 
 class FakeForm : public platform::Form {
@@ -37,7 +43,7 @@ public:
     int Top() const override { return top; }
     int Width() const override { return width; }
     int Height() const override { return height; }
-    void SetLeft(int value) override { left = value; }
+    void SetLeft(int value) override { left = std::min(value, maxLeft); }
     void SetTop(int value) override { top = value; }
     void SetWidth(int value) override { width = value; }
     void SetHeight(int value) override { height = value; }
@@ -45,7 +51,15 @@ public:
     void Hide() override { visible = false; }
     bool Visible() const override { return visible; }
     void Close() override;
-    std::unique_ptr<platform::Label> AddLabel(const platform::LabelDesign& design) override;
+    std::unique_ptr<platform::Label> AddLabel(const platform::LabelDesign& design,
+                                              std::function<void()> onClick) override;
+    std::unique_ptr<platform::Control> AddButton(const platform::ButtonDesign& design) override;
+    std::unique_ptr<platform::Control> AddPicture(const platform::PictureDesign& design) override;
+    void SetPopupMenu(platform::PopupMenu& menu) override { popupMenu = &menu; }
+    int ShowModal() override;
+    void InheritedWndProc(platform::Message& message) override { passedOn.push_back(message); }
+    // Delivers a message as the system would: through the form's window procedure.
+    void Send(platform::Message message);
 
     FakeApplication& application;
     platform::FormDesign design;
@@ -54,9 +68,30 @@ public:
     int top;
     int width;
     int height;
+    // A window manager that keeps the window from going further right than this.
+    int maxLeft = INT_MAX;
     bool visible = false;
     int shows = 0;
-    FakeLabel* label = nullptr;
+    FakeLabel* label = nullptr; // the first one
+    std::vector<FakeLabel*> labels;
+    std::vector<platform::ButtonDesign> buttons;
+    std::vector<platform::PictureDesign> pictures;
+    platform::PopupMenu* popupMenu = nullptr;
+    // What the user does while the form is shown modally; it ends with the result returned.
+    std::function<int()> whileModal;
+    int modalRuns = 0;
+    std::vector<platform::Message> passedOn;
+};
+
+class FakeMenu : public platform::PopupMenu {
+public:
+    explicit FakeMenu(std::vector<platform::MenuItemDesign> items) : items(std::move(items)) {}
+    void Popup(Point at) override { popups.push_back(at); }
+    // Chooses the item with this caption, as the user would in the open menu.
+    void Choose(FakeApplication& application, std::string_view caption);
+
+    std::vector<platform::MenuItemDesign> items;
+    std::vector<Point> popups;
 };
 
 class FakeApplication : public platform::Application {
@@ -73,6 +108,24 @@ public:
     std::unique_ptr<platform::Timer> CreateTimer(unsigned intervalMs, std::function<void()> onTimer) override;
     std::unique_ptr<platform::InstanceGuard> ClaimInstance() override;
     std::uint64_t TickCount() const override { return tickCount; }
+    Size ScreenSize() const override { return screen; }
+    std::uintptr_t FindTaskbar() override { return taskbar ? 1 : 0; }
+    std::optional<platform::TaskbarPosition> QueryTaskbarPosition(std::uintptr_t) override;
+    platform::OsError LastOsError() const override { return lastError; }
+    std::unique_ptr<platform::PopupMenu>
+    CreatePopupMenu(std::vector<platform::MenuItemDesign> items) override;
+    std::uintptr_t Icon() const override { return ApplicationIcon; }
+    bool NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) override;
+    std::uint32_t TaskbarCreatedMessage() const override { return TaskbarCreated; }
+    Point CursorPos() const override { return cursor; }
+    void ShellOpen(std::string_view address) override { opened.emplace_back(address); }
+    std::unique_ptr<platform::Registry> CreateRegistry(std::uint32_t access) override;
+    std::string CommandLineFor(std::string_view executablePath) const override {
+        return "<" + std::string(executablePath) + ">";
+    }
+
+    static constexpr std::uintptr_t ApplicationIcon = 0x1c0;
+    static constexpr std::uint32_t TaskbarCreated = 0xC123;
 
     // Delivers one tick of every running timer, as the platform's loop does.
     void Tick();
@@ -82,6 +135,16 @@ public:
     std::uint64_t tickCount = 0;
     bool anotherCopyRuns = false;
     std::optional<std::string> timerFailure;
+    Size screen{800, 600};
+    std::optional<platform::TaskbarPosition> taskbar =
+        platform::TaskbarPosition{EdgeBottom, {0, 570, 800, 600}};
+    bool taskbarQueryRefused = false;
+    platform::OsError lastError{0, ""};
+    bool trayRefuses = false;
+    bool registryRefusesWrites = false;
+    Point cursor{640, 590};
+    // Runs at every turn of the message pump, with the turn's number (1 for the first).
+    std::function<void(int)> onPump;
     // What the user does while the message loop runs.
     std::function<void()> whileRunning;
 
@@ -93,9 +156,25 @@ public:
     bool running = false;
     bool terminated = false;
     int ticks = 0;
+    int pumps = 0;
+    // Where the main form was at each turn of the pump.
+    std::vector<Point> trail;
     std::vector<std::string> errorBoxes;
+    std::vector<std::string> opened;
+    std::vector<FakeForm*> forms; // while they exist
     int formsCreated = 0;
     FakeForm* mainForm = nullptr; // while it exists
+    FakeMenu* menu = nullptr;     // the last one created
+    struct IconCall {
+        platform::NotifyAction action;
+        platform::NotifyIconData data;
+    };
+    std::vector<IconCall> iconCalls;
+    // The registry: values by key, then by name.
+    std::map<std::string, std::map<std::string, std::string>> registry;
+    std::vector<std::uint32_t> registryAccess;
+    int registriesOpen = 0;
+    bool iconShown = false;
 
     struct TimerSlot {
         unsigned intervalMs;

@@ -34,11 +34,11 @@ TEST(StartSequenceTest, MainFormIsTheBorderlessStayOnTopStrip) {
     fake::FakeApplication app;
     app.whileRunning = [&] {
         const platform::FormDesign& design = app.mainForm->design;
-        EXPECT_TRUE(design.borderless);
+        EXPECT_EQ(design.border, platform::BorderStyle::Borderless);
         EXPECT_TRUE(design.stayOnTop);
         EXPECT_EQ(design.caption, "FormMain");
-        EXPECT_EQ(app.mainForm->left, 188);
-        EXPECT_EQ(app.mainForm->top, 114);
+        EXPECT_EQ(design.left, 188);
+        EXPECT_EQ(design.top, 114);
         ASSERT_EQ(app.timers.size(), 1u);
         EXPECT_EQ(app.timers.front()->intervalMs, 1000u);
     };

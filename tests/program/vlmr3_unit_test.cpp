@@ -56,7 +56,7 @@ TEST_F(FormMainTest, ToggleAndMinimiseKeepHiddenInStepWithTheWindow) {
         Action action;
         bool hiddenAfter;
     };
-    const Step steps[] = {{Toggle, false}, {Toggle, true},  {Minimise, true},
+    const Step steps[] = {{Toggle, false}, {Toggle, true},   {Minimise, true},
                           {Toggle, false}, {Minimise, true}, {Toggle, false}};
     for (const Step& step : steps) {
         if (step.action == Toggle)

@@ -60,3 +60,60 @@ ended_with() {
 leader_of() { "$X11_DRIVER" leader "$1"; }
 has_leader() { leader_of "$1" >/dev/null; }
 mapped_windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null; }
+# The readout window of a process: mapped, and kept above other windows.
+readout_of() {
+    local window
+    for window in $(mapped_windows_of "$1"); do
+        xprop -id "$window" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE && { echo "$window"; return; }
+    done
+    return 1
+}
+# The tray icon: embedded by the tray host, named with the tip.
+tray_icon() { xdotool search --onlyvisible --name '^Velmora Mini 3$' 2>/dev/null | head -n1; }
+has_tray_icon() { [ -n "$(tray_icon)" ]; }
+# click_icon [REPEAT]: clicks the middle of the tray icon with the left button, REPEAT times.
+click_icon() {
+    local geometry
+    geometry=($(geometry_of "$(tray_icon)"))
+    xdotool mousemove $((geometry[0] + geometry[2] / 2)) $((geometry[1] + geometry[3] / 2)) \
+        click --repeat "${1:-1}" --delay 80 1
+}
+shown() { readout_of "$1" >/dev/null; }
+# open_menu PID: presses the right button on the tray icon and lets it go there, as a user does.
+open_menu() {
+    local geometry
+    geometry=($(geometry_of "$(tray_icon)"))
+    xdotool mousemove $((geometry[0] + geometry[2] / 2)) $((geometry[1] + geometry[3] / 2)) mousedown 3
+    wait_until 20 menu_open "$1"
+    xdotool mouseup 3
+}
+# The open popup menu of a process: an override-redirect window of the menu type, taller than a tip.
+menu_window() {
+    local window geometry
+    for window in $(mapped_windows_of "$1"); do
+        geometry=($(geometry_of "$window"))
+        xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_MENU &&
+            [ "${geometry[3]}" -gt 40 ] && { echo "$window"; return; }
+    done
+    return 1
+}
+menu_open() { menu_window "$1" >/dev/null; }
+about_of() { xdotool search --onlyvisible --pid "$1" --name '^About$' 2>/dev/null | head -n1; }
+about_open() { [ -n "$(about_of "$1")" ]; }
+# on_taskbar WINDOW: the window manager lists it and the window does not ask taskbars to skip it.
+on_taskbar() {
+    xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$1")" &&
+        ! xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR
+}
+hidden() { ! shown "$1"; }
+# geometry_of WINDOW: prints "X Y WIDTH HEIGHT" as the X server has it.
+geometry_of() {
+    xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+        /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print x, y, w, h }'
+}
+# at_position WINDOW X Y: the window's top-left corner is there.
+at_position() {
+    local geometry
+    geometry=($(geometry_of "$1"))
+    [ "${geometry[0]}" = "$2" ] && [ "${geometry[1]}" = "$3" ]
+}

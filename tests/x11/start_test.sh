@@ -9,8 +9,7 @@ start_program
 first=$STARTED
 check "the first copy comes up with its application window" wait_until 50 has_leader "$first"
 check "the first copy shows no window" test -z "$(mapped_windows_of "$first")"
-check "the application window has no taskbar entry" \
-    bash -c "! xprop -root _NET_CLIENT_LIST | grep -qi '$(printf '0x%x' "$(leader_of "$first")")'"
+check "the application window has no taskbar entry" eval '! on_taskbar $(leader_of $first)'
 
 start_program
 second=$STARTED

@@ -13,7 +13,9 @@
 
 namespace {
 
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+int IgnoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
 
 long CardinalProperty(Display* display, Window window, Atom property) {
     Atom type = None;

@@ -1,0 +1,38 @@
+#pragma once
+
+namespace velmora {
+
+struct Rect {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
+struct Size {
+    int width;
+    int height;
+};
+
+struct Point {
+    int x;
+    int y;
+
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+// Taskbar edges as the shell reports them.
+enum TaskbarEdge { EdgeLeft = 0, EdgeTop = 1, EdgeRight = 2, EdgeBottom = 3 };
+
+// Where the readout window belongs: in the screen corner beside the taskbar, on whichever edge the
+// taskbar lies (at the bottom of the screen beside a left or right taskbar, at the right of the
+// screen beside a top or bottom one). An edge the rule does not know keeps the current position.
+Point DockTarget(int edge, Rect taskbar, Size screen, Size window, Point current);
+
+// One step of the slide toward the target: at most one pixel along each axis.
+Point SlideStep(Point position, Point target);
+
+// How many steps a slide from position to target takes: the larger of its two distances.
+int SlideSteps(Point position, Point target);
+
+} // namespace velmora

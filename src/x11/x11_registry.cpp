@@ -1,0 +1,140 @@
+#include "x11/x11_registry.hpp"
+
+#include "core/autostart.hpp"
+#include "x11/x11_handles.hpp"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace velmora::x11 {
+
+namespace {
+
+constexpr std::string_view RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string ConfigHome() {
+    // The base directory spec: an unset, empty or relative $XDG_CONFIG_HOME means ~/.config.
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
+        return config;
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+        const passwd* user = getpwuid(getuid());
+        home = user ? user->pw_dir : "/";
+    }
+    return std::string(home) + "/.config";
+}
+
+// mkdir -p, folders it makes private to the user as the base directory spec asks.
+bool MakeFolders(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string prefix = path.substr(0, slash);
+        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The lines of an existing entry by which the user keeps it from starting.
+std::string OffSwitches(const std::string& path) {
+    std::ifstream file(path);
+    std::string kept;
+    std::string line;
+    bool inMainGroup = false;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.front() == '[') {
+            inMainGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (!inMainGroup || equals == std::string::npos)
+            continue;
+        std::string key = line.substr(0, equals);
+        key.erase(key.find_last_not_of(' ') + 1);
+        std::string lower = key;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        const bool desktopsOwn = lower.starts_with("x-") && lower.ends_with("-autostart-enabled");
+        if (key == "Hidden" || key == "OnlyShowIn" || key == "NotShowIn" || desktopsOwn)
+            kept += line + '\n';
+    }
+    return kept;
+}
+
+bool WriteAll(int fd, const std::string& content) {
+    for (std::size_t done = 0; done < content.size();) {
+        const ssize_t written = write(fd, content.data() + done, content.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+} // namespace
+
+AutostartRegistry::AutostartRegistry(std::string title) : m_title(std::move(title)) {}
+
+bool AutostartRegistry::OpenKey(std::string_view key, bool canCreate) {
+    if (!EqualIgnoringCase(key, RunKey))
+        return false;
+    const std::string folder = ConfigHome() + "/autostart";
+    struct stat info {};
+    if ((stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) && !(canCreate && MakeFolders(folder)))
+        return false;
+    m_folder = folder;
+    return true;
+}
+
+std::optional<std::string> AutostartRegistry::EntryPath(std::string_view name) const {
+    // A value's name is a file's name in the folder, never a way out of it.
+    if (!m_folder || name.empty() || name == "." || name == ".." ||
+        name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    return *m_folder + "/" + std::string(name) + ".desktop";
+}
+
+bool AutostartRegistry::WriteString(std::string_view name, std::string_view value) {
+    const std::optional<std::string> path = EntryPath(name);
+    if (!path || !FitsDesktopEntry(value) || !FitsDesktopEntry(m_title))
+        return false;
+    const std::string content = "[Desktop Entry]\nType=Application\nName=" + m_title +
+                                "\nExec=" + std::string(value) + "\n" + OffSwitches(*path);
+
+    std::string temporary = *path + ".XXXXXX";
+    const UniqueFd fd(mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd)
+        return false;
+    const bool written = fchmod(fd.get(), 0644) == 0 && WriteAll(fd.get(), content) && fsync(fd.get()) == 0 &&
+                         rename(temporary.c_str(), path->c_str()) == 0;
+    if (!written)
+        unlink(temporary.c_str());
+    return written;
+}
+
+bool AutostartRegistry::DeleteValue(std::string_view name) {
+    const std::optional<std::string> path = EntryPath(name);
+    return path && unlink(path->c_str()) == 0;
+}
+
+} // namespace velmora::x11

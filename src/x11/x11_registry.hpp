@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/platform.hpp"
+
+#include <optional>
+#include <string>
+
+namespace velmora::x11 {
+
+// The per-user Run list of an XDG desktop: $XDG_CONFIG_HOME/autostart (~/.config/autostart when
+// unset) stands in for the Run key, and each value is a Desktop Entry file named after it whose
+// Exec line is the value. Files are replaced whole, through a temporary file and a rename, and
+// keep the lines by which the user turned the entry off (Hidden=true and the desktops' own keys).
+class AutostartRegistry : public platform::Registry {
+public:
+    // Entries are named with the application's title.
+    explicit AutostartRegistry(std::string title);
+
+    bool OpenKey(std::string_view key, bool canCreate) override;
+    bool WriteString(std::string_view name, std::string_view value) override;
+    bool DeleteValue(std::string_view name) override;
+
+private:
+    std::optional<std::string> EntryPath(std::string_view name) const;
+
+    std::string m_title;
+    std::optional<std::string> m_folder; // once the Run key is open
+};
+
+} // namespace velmora::x11

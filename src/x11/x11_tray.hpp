@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/platform.hpp"
+#include "x11/x11_handles.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrender.h>
+
+#include <functional>
+#include <memory>
+
+namespace velmora::x11 {
+
+class X11Application;
+
+// An icon in the desktop's system tray, by the XEmbed system-tray protocol: a small window of our
+// own that the tray host embeds. It draws the program's icon at whatever size the host gives it,
+// shows its tip on hover, and turns presses on it into the Windows-numbered mouse messages
+// (a second left press in time and place is the double click).
+class TrayIcon {
+public:
+    // Docks a new icon with the tray manager; onMouse receives each mouse message.
+    TrayIcon(X11Application& application, Window manager, std::string tip,
+             std::function<void(std::intptr_t)> onMouse);
+    TrayIcon(const TrayIcon&) = delete;
+    TrayIcon& operator=(const TrayIcon&) = delete;
+    ~TrayIcon();
+
+    Window manager() const { return m_manager; }
+    // Takes the events meant for the icon; false for any other.
+    bool Handle(const XEvent& event);
+
+private:
+    void Draw();
+    void ShowTip();
+    void HideTip();
+    static void OnTipTimeout(void* self);
+
+    X11Application& m_application;
+    Display* m_display;
+    Window m_manager;
+    std::string m_tip;
+    std::function<void(std::intptr_t)> m_onMouse;
+    UniqueWindow m_window;
+    int m_size = 0;
+    Pixmap m_image = None;
+    Picture m_imagePicture = None;
+    Picture m_windowPicture = None;
+    Time m_lastLeftPress = 0;
+    int m_lastLeftX = 0;
+    int m_lastLeftY = 0;
+    bool m_doubleClickArmed = false;
+    class TipWindow;
+    std::unique_ptr<TipWindow> m_tipWindow;
+};
+
+} // namespace velmora::x11

@@ -1,0 +1,71 @@
+#include "core/dock.hpp"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+struct TargetCase {
+    const char* name;
+    int edge;
+    Rect taskbar;
+    Size screen;
+    Size window;
+    Point target;
+};
+
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DockTargetTest : public testing::TestWithParam<TargetCase> {};
+
+TEST_P(DockTargetTest, PutsTheWindowInTheCornerBesideTheTaskbar) {
+    const TargetCase& c = GetParam();
+    EXPECT_EQ(DockTarget(c.edge, c.taskbar, c.screen, c.window, {188, 114}), c.target);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DockTargetTest,
+    testing::Values(
+        TargetCase{"Bottom", EdgeBottom, {0, 570, 800, 600}, {800, 600}, {63, 18}, {737, 552}},
+        TargetCase{"Top", EdgeTop, {0, 0, 800, 30}, {800, 600}, {63, 18}, {737, 30}},
+        TargetCase{"Left", EdgeLeft, {0, 0, 60, 600}, {800, 600}, {63, 18}, {60, 582}},
+        TargetCase{"Right", EdgeRight, {740, 0, 800, 600}, {800, 600}, {63, 18}, {677, 582}},
+        TargetCase{"TallBottom", EdgeBottom, {0, 1032, 1920, 1080}, {1920, 1080}, {70, 18}, {1850, 1014}},
+        TargetCase{"ThinTop", EdgeTop, {0, 0, 1920, 1}, {1920, 1080}, {70, 18}, {1850, 1}},
+        TargetCase{"WideLeft", EdgeLeft, {0, 0, 120, 1080}, {1920, 1080}, {70, 18}, {120, 1062}},
+        TargetCase{"NarrowRight", EdgeRight, {1896, 0, 1920, 1080}, {1920, 1080}, {70, 18}, {1826, 1062}},
+        TargetCase{"UnknownEdge", 4, {0, 570, 800, 600}, {800, 600}, {63, 18}, {188, 114}},
+        TargetCase{"NegativeEdge", -1, {0, 570, 800, 600}, {800, 600}, {63, 18}, {188, 114}}),
+    [](const testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
+
+TEST(SlideTest, StepsDiagonallyThenStraightOnePixelAtATime) {
+    Point position{188, 114};
+    const Point target{737, 552};
+    int diagonal = 0, straight = 0;
+    for (int step = SlideSteps(position, target); step > 0; --step) {
+        const Point next = SlideStep(position, target);
+        const int dx = std::abs(next.x - position.x), dy = std::abs(next.y - position.y);
+        ASSERT_LE(dx, 1);
+        ASSERT_LE(dy, 1);
+        (dx && dy ? diagonal : straight) += 1;
+        position = next;
+    }
+    EXPECT_EQ(position, target);
+    EXPECT_EQ(diagonal, 438);
+    EXPECT_EQ(straight, 111);
+    EXPECT_EQ(SlideSteps({188, 114}, target), 549);
+}
+
+TEST(SlideTest, StepsTowardTargetsInEveryDirection) {
+    EXPECT_EQ(SlideStep({5, 5}, {0, 9}), (Point{4, 6}));
+    EXPECT_EQ(SlideStep({5, 5}, {9, 0}), (Point{6, 4}));
+    EXPECT_EQ(SlideStep({5, 5}, {5, 0}), (Point{5, 4}));
+    EXPECT_EQ(SlideStep({5, 5}, {5, 5}), (Point{5, 5}));
+    EXPECT_EQ(SlideSteps({5, 5}, {5, 5}), 0);
+    EXPECT_EQ(SlideSteps({0, 0}, {-3, 7}), 7);
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,181 @@
+#include "fake_platform.hpp"
+#include "program/velmora3.hpp"
+#include "program/vlmr3_unit.hpp"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+constexpr platform::TaskbarPosition BottomBar{EdgeBottom, {0, 570, 800, 600}};
+constexpr platform::TaskbarPosition TopBar{EdgeTop, {0, 0, 800, 30}};
+
+// The main form right after loading: at its design position, sized to the label by hand, as the
+// start of FormCreate leaves it.
+class DockingTest : public testing::Test {
+protected:
+    DockingTest() {
+        window().width = 63;
+        window().height = 18;
+        window().label->caption = "123456789"; // 63 pixels wide in the fake's font
+    }
+
+    fake::FakeForm& window() { return *app.mainForm; }
+    Point position() { return {window().left, window().top}; }
+
+    fake::FakeApplication app;
+    TFormMain form{app};
+};
+
+TEST_F(DockingTest, SlidesDiagonallyThenStraightWithAPumpAfterEveryStep) {
+    form.Posunokno();
+
+    EXPECT_EQ(position(), (Point{737, 552}));
+    ASSERT_EQ(app.pumps, 549);
+    EXPECT_EQ(app.trail[0], (Point{189, 115}));
+    EXPECT_EQ(app.trail[437], (Point{626, 552})) << "438 diagonal steps";
+    EXPECT_EQ(app.trail[438], (Point{627, 552})) << "then straight along x";
+    EXPECT_EQ(app.trail[548], (Point{737, 552}));
+}
+
+TEST_F(DockingTest, AlreadyInPlaceMeansNoStepAndNoPump) {
+    form.Posunokno();
+    const int pumps = app.pumps;
+    form.Posunokno();
+    EXPECT_EQ(app.pumps, pumps);
+}
+
+TEST_F(DockingTest, TickInsidePumpSlidesOnItsOwnThenOuterSlideEndsAtItsOwnTarget) {
+    std::vector<Point> afterNestedTick;
+    app.onPump = [&](int pump) {
+        if (pump != 100)
+            return;
+        app.taskbar = TopBar; // the taskbar moved to the top meanwhile
+        app.Tick();
+        afterNestedTick.push_back(position());
+    };
+    form.Posunokno();
+
+    ASSERT_EQ(afterNestedTick.size(), 1u);
+    EXPECT_EQ(afterNestedTick[0], (Point{800 - window().width, 30}))
+        << "the nested tick completes its own slide";
+    EXPECT_EQ(position(), (Point{737, 552})) << "the outer slide keeps its own target";
+}
+
+TEST_F(DockingTest, SlideEndsWhenTheWindowManagerKeepsTheWindowShort) {
+    window().maxLeft = 700;
+    form.Posunokno();
+    EXPECT_EQ(position(), (Point{700, 552}));
+    EXPECT_EQ(app.pumps, 549) << "no more steps than the longer distance";
+}
+
+TEST_F(DockingTest, EdgeOutsideTheFourMovesNothing) {
+    app.taskbar = platform::TaskbarPosition{4, {0, 570, 800, 600}};
+    form.Posunokno();
+    EXPECT_EQ(position(), (Point{188, 114}));
+    EXPECT_EQ(app.pumps, 0);
+}
+
+struct FailureCase {
+    const char* name;
+    bool noTaskbar;
+    platform::OsError lastError;
+    const char* boxText;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DockingFailureTest : public DockingTest, public testing::WithParamInterface<FailureCase> {
+protected:
+    void Fail() {
+        if (GetParam().noTaskbar)
+            app.taskbar.reset();
+        else
+            app.taskbarQueryRefused = true;
+        app.lastError = GetParam().lastError;
+    }
+    void Recover() {
+        app.taskbar = BottomBar;
+        app.taskbarQueryRefused = false;
+    }
+};
+
+TEST_P(DockingFailureTest, TickReportsOnceWhileItLastsAndLeavesTheWindowWhereItWas) {
+    Fail();
+    for (int i = 0; i < 3; ++i)
+        app.Tick();
+    EXPECT_EQ(position(), (Point{188, 114}));
+    EXPECT_EQ(app.pumps, 0);
+    ASSERT_EQ(app.errorBoxes.size(), 1u);
+    EXPECT_EQ(app.errorBoxes[0], GetParam().boxText);
+
+    Recover();
+    app.Tick();
+    EXPECT_EQ(position(), (Point{800 - window().width, 570 - window().height}))
+        << "a later tick docks once the taskbar is back";
+
+    Fail();
+    app.Tick();
+    app.Tick();
+    EXPECT_EQ(app.errorBoxes.size(), 2u) << "a failure after a success is reported again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, DockingFailureTest,
+    testing::Values(FailureCase{"NoTaskbarNoErrorCode", true, {0, ""}, "A call to an OS function failed."},
+                    FailureCase{"NoTaskbarWithErrorCode",
+                                true,
+                                {1400, "Invalid window handle.\r\n"},
+                                "System Error.  Code: 1400.\nInvalid window handle."},
+                    FailureCase{
+                        "QueryRefused",
+                        false,
+                        {0, ""},
+                        "SHAppBarMessage returned false when trying to find the Task Bar's position."}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST(DockingStartTest, CreationCutShortWhenThereIsNoTaskbar) {
+    fake::FakeApplication app;
+    app.taskbar.reset();
+    bool ran = false;
+    app.whileRunning = [&] {
+        ran = true;
+        fake::FakeForm& window = *app.mainForm;
+        EXPECT_TRUE(window.visible) << "the loop shows the main form";
+        EXPECT_EQ(window.left, 188);
+        EXPECT_EQ(window.top, 114);
+        EXPECT_EQ(window.width, window.label->Width() + 2);
+        EXPECT_EQ(window.height, window.label->Height() + 2);
+        app.Tick();
+        EXPECT_EQ(app.errorBoxes.size(), 1u) << "still the same failure";
+
+        app.taskbar = BottomBar;
+        app.Tick();
+        EXPECT_EQ(window.left, 800 - window.width);
+        EXPECT_EQ(window.top, 570 - window.height);
+    };
+
+    EXPECT_EQ(velmora3(app), 0);
+    EXPECT_TRUE(ran);
+    ASSERT_EQ(app.errorBoxes.size(), 1u);
+    EXPECT_EQ(app.errorBoxes[0], "A call to an OS function failed.");
+    EXPECT_TRUE(app.showMainForm);
+    EXPECT_FALSE(app.taskbarButtonRemoved);
+}
+
+TEST(DockingStartTest, NormalStartDocksTheHiddenWindowBeforeTheLoop) {
+    fake::FakeApplication app;
+    app.whileRunning = [&] {
+        fake::FakeForm& window = *app.mainForm;
+        EXPECT_FALSE(window.visible);
+        EXPECT_EQ(window.left, 800 - window.width);
+        EXPECT_EQ(window.top, 570 - window.height);
+    };
+    EXPECT_EQ(velmora3(app), 0);
+    EXPECT_TRUE(app.errorBoxes.empty());
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,167 @@
+#include "fake_platform.hpp"
+#include "program/velmora3.hpp"
+#include "program/vlmr3_unit.hpp"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using platform::Message;
+
+constexpr std::uint32_t TrayMessage = 1025;
+
+class TrayTest : public testing::Test {
+protected:
+    TrayTest() { form.FormCreate(); }
+
+    fake::FakeForm& window() { return *app.mainForm; }
+
+    fake::FakeApplication app;
+    TFormMain form{app};
+};
+
+TEST_F(TrayTest, CreationAddsTheIconAndClosingRemovesTheSameOne) {
+    ASSERT_EQ(app.iconCalls.size(), 1u);
+    const fake::FakeApplication::IconCall& added = app.iconCalls[0];
+    EXPECT_EQ(added.action, platform::NotifyAction::Add);
+    EXPECT_EQ(added.data.window, &window());
+    EXPECT_EQ(added.data.id, 100u);
+    EXPECT_EQ(added.data.flags, 7u);
+    EXPECT_EQ(added.data.callbackMessage, TrayMessage);
+    EXPECT_EQ(added.data.icon, fake::FakeApplication::ApplicationIcon);
+    EXPECT_EQ(added.data.tip, "Velmora Mini 3");
+
+    window().Close();
+    ASSERT_EQ(app.iconCalls.size(), 2u);
+    EXPECT_EQ(app.iconCalls[1].action, platform::NotifyAction::Delete);
+    EXPECT_EQ(app.iconCalls[1].data.window, &window());
+    EXPECT_EQ(app.iconCalls[1].data.id, 100u);
+    EXPECT_FALSE(app.iconShown);
+}
+
+struct DispatchCase {
+    const char* name;
+    Message message;
+    bool hiddenBefore;
+    bool hiddenAfter;
+    bool opensMenu;
+    bool passedOn;
+};
+
+void PrintTo(const DispatchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WndProcTest : public TrayTest, public testing::WithParamInterface<DispatchCase> {};
+
+TEST_P(WndProcTest, DispatchesAsTheTrayAndTheSystemMeanIt) {
+    const DispatchCase& c = GetParam();
+    if (!c.hiddenBefore)
+        form.Toggle();
+
+    window().Send(c.message);
+
+    EXPECT_EQ(form.Hidden, c.hiddenAfter);
+    EXPECT_EQ(window().visible, !c.hiddenAfter);
+    EXPECT_EQ(app.menu->popups.size(), c.opensMenu ? 1u : 0u);
+    if (c.opensMenu) {
+        EXPECT_EQ(app.menu->popups[0], app.cursor);
+    }
+    ASSERT_EQ(window().passedOn.size(), c.passedOn ? 1u : 0u);
+    if (c.passedOn) {
+        EXPECT_EQ(window().passedOn[0].msg, c.message.msg);
+        EXPECT_EQ(window().passedOn[0].lParam, c.message.lParam);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, WndProcTest,
+    testing::Values(
+        DispatchCase{
+            "DoubleClickShows", {TrayMessage, 100, platform::WM_LBUTTONDBLCLK}, true, false, false, true},
+        DispatchCase{
+            "DoubleClickHides", {TrayMessage, 100, platform::WM_LBUTTONDBLCLK}, false, true, false, true},
+        DispatchCase{
+            "IconIdIsNotLookedAt", {TrayMessage, 7, platform::WM_LBUTTONDBLCLK}, true, false, false, true},
+        DispatchCase{
+            "RightPressOpensMenu", {TrayMessage, 100, platform::WM_RBUTTONDOWN}, true, true, true, true},
+        DispatchCase{
+            "RightReleaseDoesNothing", {TrayMessage, 100, platform::WM_RBUTTONUP}, true, true, false, true},
+        DispatchCase{
+            "SingleClickDoesNothing", {TrayMessage, 100, platform::WM_LBUTTONDOWN}, true, true, false, true},
+        DispatchCase{
+            "LeftReleaseDoesNothing", {TrayMessage, 100, platform::WM_LBUTTONUP}, false, false, false, true},
+        DispatchCase{
+            "MoveDoesNothing", {TrayMessage, 100, platform::WM_MOUSEMOVE}, false, false, false, true},
+        DispatchCase{"MinimiseHides", {platform::WM_SYSCOMMAND, 0xF020, 0}, false, true, false, false},
+        DispatchCase{
+            "MinimiseWithLowBitsHides", {platform::WM_SYSCOMMAND, 0xF022, 0}, false, true, false, false},
+        DispatchCase{
+            "MinimiseWhileHiddenStaysHidden", {platform::WM_SYSCOMMAND, 0xF020, 0}, true, true, false, false},
+        DispatchCase{
+            "OtherSystemCommandPassesOn", {platform::WM_SYSCOMMAND, 0xF060, 0}, false, false, false, true},
+        DispatchCase{"OtherMessagePassesOn", {0x000F, 0, 0}, false, false, false, true}),
+    [](const testing::TestParamInfo<DispatchCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TrayTest, MinimiseThenDoubleClickShowsAgain) {
+    form.Toggle();
+    window().Send({platform::WM_SYSCOMMAND, 0xF020, 0});
+    ASSERT_TRUE(form.Hidden);
+    window().Send({TrayMessage, 100, platform::WM_LBUTTONDBLCLK});
+    EXPECT_FALSE(form.Hidden);
+    EXPECT_TRUE(window().visible);
+}
+
+TEST_F(TrayTest, NewTaskbarBringsTheIconBack) {
+    app.iconShown = false; // the shell restarted without it
+    window().Send({fake::FakeApplication::TaskbarCreated, 0, 0});
+    EXPECT_TRUE(app.iconShown);
+    ASSERT_EQ(app.iconCalls.size(), 2u);
+    EXPECT_EQ(app.iconCalls[1].action, platform::NotifyAction::Add);
+    EXPECT_EQ(app.iconCalls[1].data.id, 100u);
+    EXPECT_EQ(window().passedOn.size(), 1u);
+}
+
+TEST_F(TrayTest, ToggleInsideASlideTakesEffectAtOnce) {
+    window().left = 188;
+    window().top = 114;
+    std::vector<bool> visibleAfterToggle;
+    const int pumpsBefore = app.pumps;
+    app.onPump = [&](int pump) {
+        if (pump == pumpsBefore + 10) {
+            window().Send({TrayMessage, 100, platform::WM_LBUTTONDBLCLK});
+            visibleAfterToggle.push_back(window().visible);
+        }
+    };
+    form.Posunokno();
+    EXPECT_EQ(visibleAfterToggle, std::vector<bool>{true});
+    EXPECT_EQ(window().left, 800 - window().width) << "the slide went on with the shown window";
+    EXPECT_TRUE(window().visible);
+}
+
+TEST(TrayStartTest, WithoutANotificationAreaTheReadoutIsShownUntilOneAppears) {
+    fake::FakeApplication app;
+    app.trayRefuses = true;
+    app.whileRunning = [&] {
+        EXPECT_TRUE(app.mainForm->visible) << "the readout keeps the program in reach";
+        app.trayRefuses = false;
+        app.mainForm->Send({fake::FakeApplication::TaskbarCreated, 0, 0});
+        EXPECT_TRUE(app.iconShown);
+        EXPECT_TRUE(app.mainForm->visible);
+    };
+    EXPECT_EQ(velmora3(app), 0);
+    EXPECT_TRUE(app.errorBoxes.empty());
+    EXPECT_TRUE(app.taskbarButtonRemoved);
+}
+
+TEST(TrayStartTest, CreationCutShortAddsNoIconEvenWhenATaskbarComes) {
+    fake::FakeApplication app;
+    app.taskbar.reset();
+    app.whileRunning = [&] { app.mainForm->Send({fake::FakeApplication::TaskbarCreated, 0, 0}); };
+    EXPECT_EQ(velmora3(app), 0);
+    EXPECT_TRUE(app.iconCalls.empty());
+}
+
+} // namespace
+} // namespace velmora

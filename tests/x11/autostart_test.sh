@@ -1,0 +1,53 @@
+#!/bin/bash
+# The autostart entry: a valid Desktop Entry in $XDG_CONFIG_HOME/autostart that starts exactly the
+# program, rewritten at every start without undoing the user's own off switch; a folder that
+# cannot take it gives the error box and leaves nothing behind.
+source "$(dirname "$0")/lib.sh"
+
+desktop_start 800x600
+desktop_panel
+entry=$XDG_CONFIG_HOME/autostart/mVk_vlmr3.desktop
+exec_of() { sed -n 's/^Exec=//p' "$entry"; }
+stop_program() { "$X11_DRIVER" close "$(leader_of "$1")" && ended_with "$1" 0; }
+
+# A copy whose path has a space and a quote in it, as a user's folder may.
+folder="$DESKTOP_DIR/My \"Tools\""
+mkdir -p "$folder"
+cp "$VELMORA3" "$folder/velmora3"
+start_program "$folder/velmora3"
+program=$STARTED
+check "the entry is written in \$XDG_CONFIG_HOME/autostart" wait_until 50 test -f "$entry"
+check "it is a valid Desktop Entry" desktop-file-validate "$entry"
+check "it is an application entry with a name" grep -qx 'Type=Application' "$entry"
+check "a second start writes nothing" bash -c "before=\$(stat -c %Y.%i '$entry'); '$folder/velmora3'; [ \"\$(stat -c %Y.%i '$entry')\" = \"\$before\" ]"
+stop_program "$program"
+
+gio launch "$entry" &
+launched=$!
+STARTED_PIDS+=("$launched")
+check "launching the entry starts exactly that copy" wait_until 50 eval \
+    '[ "$(readlink /proc/$(pgrep -n -f "My \"Tools\"/velmora3")/exe 2>/dev/null)" = "$folder/velmora3" ]'
+started=$(pgrep -n -f 'My "Tools"/velmora3')
+stop_program "$started"
+
+echo 'Hidden=true' >>"$entry"
+echo 'X-GNOME-Autostart-enabled=false' >>"$entry"
+start_program
+program=$STARTED
+check "the next start points the entry at itself" wait_until 50 eval '[[ "$(exec_of)" == *"${VELMORA3//\\/\\\\}"* ]]'
+check "and keeps the user's Hidden=true" grep -qx 'Hidden=true' "$entry"
+check "and the desktop's own off switch" grep -qx 'X-GNOME-Autostart-enabled=false' "$entry"
+check "and the entry stays valid" desktop-file-validate "$entry"
+stop_program "$program"
+
+# Where the entry cannot be replaced (a folder stands in its way), the write fails whole.
+rm "$entry"
+mkdir -p "$entry/inside"
+start_program
+program=$STARTED
+check "a write that fails gives an error box" wait_until 50 eval '[ -n "$(mapped_windows_of $program)" ]'
+box=$(mapped_windows_of "$program" | head -n1)
+check "and leaves no stray file in the folder" test "$(ls -A "$XDG_CONFIG_HOME/autostart")" = mVk_vlmr3.desktop
+xdotool windowactivate --sync "$box" key Return
+check "once it is closed the readout is shown" wait_until 50 shown "$program"
+finish

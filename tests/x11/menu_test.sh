@@ -1,0 +1,60 @@
+#!/bin/bash
+# The tray menu: opened by the right button on the icon (or released over the readout), its keys
+# choose Show/Hide, About, Disable and Exit; Exit keeps the autostart entry, Disable removes it.
+source "$(dirname "$0")/lib.sh"
+
+desktop_start 800x600
+desktop_panel
+entry=$XDG_CONFIG_HOME/autostart/mVk_vlmr3.desktop
+start_menu_test() {
+    start_program
+    program=$STARTED
+    wait_until 50 has_tray_icon
+}
+
+start_menu_test
+open_menu "$program"
+check "a right press on the icon opens the menu, which stays open when the button is let go" menu_open "$program"
+menu=($(geometry_of "$(menu_window "$program")"))
+icon=($(geometry_of "$(tray_icon)"))
+check "beside the pointer" test $((menu[0] - icon[0] - icon[2] / 2)) -le 1 -a $((icon[0] + icon[2] / 2 - menu[0])) -le 1
+desktop_screenshot "${SCREENSHOTS:-$DESKTOP_DIR}/menu.png"
+xdotool key s
+check "S chooses Show/Hide" wait_until 20 shown "$program"
+check "and closes the menu" wait_until 20 eval '! menu_open $program'
+
+readout=($(geometry_of "$(readout_of "$program")"))
+xdotool mousemove $((readout[0] + 5)) $((readout[1] + 5)) click 3
+check "the right button released over the readout opens the menu there" wait_until 20 menu_open "$program"
+at=($(geometry_of "$(menu_window "$program")"))
+check "at the pointer" test "${at[1]}" -le $((readout[1] + 5)) -a $((at[1] + at[3])) -ge $((readout[1] + 5))
+xdotool key Escape
+check "Escape closes it" wait_until 20 eval '! menu_open $program'
+
+open_menu "$program"
+xdotool key e
+check "E chooses Exit, which ends the program with exit code 0" ended_with "$program" 0
+check "and leaves the autostart entry" test -f "$entry"
+
+start_menu_test
+open_menu "$program"
+xdotool key d
+check "D chooses Disable, which ends the program with exit code 0" ended_with "$program" 0
+check "and removes the autostart entry" test ! -e "$entry"
+check "without a word" test -z "$(cat "$DESKTOP_DIR"/program-*.log)"
+
+start_menu_test
+check "the next start writes the entry again" test -f "$entry"
+rm "$entry"
+open_menu "$program"
+xdotool key d
+check "Disable with the entry already gone still ends it quietly" ended_with "$program" 0
+
+start_menu_test
+open_menu "$program"
+xdotool key s
+wait_until 20 shown "$program"
+xdotool windowactivate --sync "$(readout_of "$program")" key alt+F4
+check "Alt+F4 on the readout ends the program with exit code 0" ended_with "$program" 0
+check "and keeps the entry" test -f "$entry"
+finish

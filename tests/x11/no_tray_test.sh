@@ -1,0 +1,23 @@
+#!/bin/bash
+# A panel with no tray: the readout is shown at its place so that the program stays in reach; a
+# tray host that comes later gets the icon.
+source "$(dirname "$0")/lib.sh"
+
+desktop_start 800x600
+no_tray=$(desktop_panel_config bottom 30)
+sed -i 's/^panel_items = .*/panel_items = LTC/' "$no_tray"
+desktop_panel "$no_tray"
+start_program
+program=$STARTED
+
+check "the readout is shown" wait_until 50 shown "$program"
+readout=$(readout_of "$program")
+read -r _ _ width height <<<"$(geometry_of "$readout")"
+check "at its place beside the panel" at_position "$readout" $((800 - width)) $((600 - 30 - height))
+check "no error box came up" test "$(mapped_windows_of "$program" | wc -l)" = 1
+
+desktop_panel_stop
+desktop_panel
+check "a tray host that starts later gets the icon" wait_until 50 has_tray_icon
+check "and the readout stays shown" shown "$program"
+finish
