@@ -21,7 +21,10 @@ fi
 source tests/lib/desktop.sh
 program_pid=
 stop() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
+    if [ -n "$program_pid" ]; then
+        kill "$program_pid" 2>/dev/null || true
+        wait "$program_pid" 2>/dev/null || true
+    fi
     desktop_stop
 }
 trap stop EXIT
@@ -29,7 +32,20 @@ desktop_start 800x600
 desktop_panel
 "$program" &
 program_pid=$!
-sleep 2
+
+# The readout shows when its tray icon is double-clicked, as a user would.
+icon=
+for _ in $(seq 50); do
+    icon=$(xdotool search --onlyvisible --name '^Velmora Mini 3$' 2>/dev/null | head -n1 || true)
+    [ -n "$icon" ] && break
+    sleep 0.1
+done
+if [ -n "$icon" ]; then
+    read -r x y width height < <(xwininfo -id "$icon" | awk '/Absolute upper-left X/ { x = $4 }
+        /Absolute upper-left Y/ { y = $4 } /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print x, y, w, h }')
+    xdotool mousemove $((x + width / 2)) $((y + height / 2)) click --repeat 2 --delay 80 1 mousemove 400 300
+fi
+sleep 1.5
 screenshot=$PWD/build/screenshot.png
 desktop_screenshot "$screenshot"
 echo "$screenshot"

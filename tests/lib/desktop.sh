@@ -64,8 +64,8 @@ desktop_panel_config() {
 # desktop_panel_stop: stops the panel desktop_panel started.
 desktop_panel_stop() {
     [ -n "${DESKTOP_PANEL_PID:-}" ] || return 0
-    kill "$DESKTOP_PANEL_PID" 2>/dev/null
-    wait "$DESKTOP_PANEL_PID" 2>/dev/null
+    kill "$DESKTOP_PANEL_PID" 2>/dev/null || true
+    wait "$DESKTOP_PANEL_PID" 2>/dev/null || true
     DESKTOP_PANEL_PID=
 }
 
@@ -82,16 +82,22 @@ desktop_panel() {
 
 desktop_stop() {
     local i
-    [ -n "${DESKTOP_WATCHDOG:-}" ] && kill -KILL "$DESKTOP_WATCHDOG" 2>/dev/null && wait "$DESKTOP_WATCHDOG" 2>/dev/null
+    # Safe under set -e: processes that have ended already are no failure.
+    if [ -n "${DESKTOP_WATCHDOG:-}" ]; then
+        kill -KILL "$DESKTOP_WATCHDOG" 2>/dev/null || true
+        wait "$DESKTOP_WATCHDOG" 2>/dev/null || true
+    fi
     DESKTOP_WATCHDOG=
     for ((i = ${#DESKTOP_PIDS[@]} - 1; i >= 0; i--)); do
-        kill "${DESKTOP_PIDS[i]}" 2>/dev/null
+        kill "${DESKTOP_PIDS[i]}" 2>/dev/null || true
     done
     for ((i = ${#DESKTOP_PIDS[@]} - 1; i >= 0; i--)); do
-        wait "${DESKTOP_PIDS[i]}" 2>/dev/null
+        wait "${DESKTOP_PIDS[i]}" 2>/dev/null || true
     done
     DESKTOP_PIDS=()
-    [ -n "${DESKTOP_DIR:-}" ] && rm -rf "$DESKTOP_DIR" "$DESKTOP_DIR.pids"
+    if [ -n "${DESKTOP_DIR:-}" ]; then
+        rm -rf "$DESKTOP_DIR" "$DESKTOP_DIR.pids"
+    fi
     DESKTOP_DIR=
 }
 

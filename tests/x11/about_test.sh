@@ -67,7 +67,7 @@ error_box() { xdotool search --onlyvisible --pid "$program" --name '^Vemora Mini
 check "About again is refused with the error box" wait_until 20 eval '[ -n "$(error_box)" ]'
 box=$(error_box | head -n1)
 desktop_screenshot "${SCREENSHOTS:-$DESKTOP_DIR}/refused.png"
-xdotool windowactivate --sync "$box" key Return
+press_ok "$box"
 check "the box is still open behind it" about_open "$program"
 open_menu "$program"
 xdotool key e

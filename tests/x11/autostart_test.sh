@@ -48,6 +48,6 @@ program=$STARTED
 check "a write that fails gives an error box" wait_until 50 eval '[ -n "$(mapped_windows_of $program)" ]'
 box=$(mapped_windows_of "$program" | head -n1)
 check "and leaves no stray file in the folder" test "$(ls -A "$XDG_CONFIG_HOME/autostart")" = mVk_vlmr3.desktop
-xdotool windowactivate --sync "$box" key Return
+press_ok "$box"
 check "once it is closed the readout is shown" wait_until 50 shown "$program"
 finish

@@ -12,7 +12,7 @@ sleep 2.5 # ticks go on meanwhile, each failing again
 box=$(mapped_windows_of "$program")
 check "it is one box, not one a tick" test "$(echo "$box" | wc -l)" = 1
 check "the box is captioned with the application title" bash -c "xprop -id $box WM_NAME | grep -q '\"Vemora Mini 3\"'"
-xdotool windowactivate --sync "$box" key Return
+press_ok "$box"
 
 check "once it is closed the readout is shown" wait_until 50 readout_of "$program"
 readout=$(readout_of "$program")

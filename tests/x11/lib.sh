@@ -106,6 +106,12 @@ on_taskbar() {
         ! xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR
 }
 hidden() { ! shown "$1"; }
+# press_ok BOX: clicks the OK button of a message box (bottom right), as a user does.
+press_ok() {
+    local box
+    box=($(geometry_of "$1"))
+    xdotool mousemove $((box[0] + box[2] - 12 - 37)) $((box[1] + box[3] - 12 - 12)) click 1
+}
 # geometry_of WINDOW: prints "X Y WIDTH HEIGHT" as the X server has it.
 geometry_of() {
     xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
