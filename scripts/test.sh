@@ -3,7 +3,7 @@
 # the Linux program on its own Xvfb desktops, and the Windows exe under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh linux desktop windows
+scripts/deps.sh linux desktop windows package
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 echo "== format"
@@ -13,6 +13,10 @@ echo "== linux"
 cmake --workflow --preset linux
 echo "== sanitize"
 cmake --workflow --preset sanitize
+echo "== Debian package"
+(cd build/linux && cpack -G DEB)
+X11_DRIVER=build/linux/tests/x11/x11_driver tests/package/deb_test.sh build/linux/packages/velmora3_*_amd64.deb
+
 echo "== windows"
 cmake --preset windows
 cmake --build --preset windows

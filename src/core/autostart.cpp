@@ -32,8 +32,12 @@ std::string DesktopExecText(std::string_view executablePath) {
     }
     argument += '"';
     // The value is a string, whose own escape for a backslash is a second one.
+    return DesktopStringText(argument);
+}
+
+std::string DesktopStringText(std::string_view text) {
     std::string value;
-    for (const char c : argument) {
+    for (const char c : text) {
         value += c;
         if (c == '\\')
             value += '\\';

@@ -14,6 +14,10 @@ std::string RunCommandText(std::string_view executablePath);
 // escaped by the entry's rules (field codes, the quoted argument's escapes, then the string's).
 std::string DesktopExecText(std::string_view executablePath);
 
+// A Desktop Entry string value holding the text as it stands (TryExec's, for instance): its
+// backslashes escaped.
+std::string DesktopStringText(std::string_view text);
+
 // Whether a Desktop Entry value can hold the text as it stands: valid UTF-8 without control
 // characters (a line break would end the line it stands on).
 bool FitsDesktopEntry(std::string_view text);

@@ -322,7 +322,7 @@ Point X11Application::CursorPos() const {
 
 std::unique_ptr<platform::Registry> X11Application::CreateRegistry(std::uint32_t) {
     // Files carry no access rights of their own to ask for.
-    return std::make_unique<AutostartRegistry>(m_title);
+    return std::make_unique<AutostartRegistry>(m_title, ExeName());
 }
 
 std::string X11Application::CommandLineFor(std::string_view executablePath) const {

@@ -93,7 +93,8 @@ bool WriteAll(int fd, const std::string& content) {
 
 } // namespace
 
-AutostartRegistry::AutostartRegistry(std::string title) : m_title(std::move(title)) {}
+AutostartRegistry::AutostartRegistry(std::string title, std::string executablePath)
+    : m_title(std::move(title)), m_executablePath(std::move(executablePath)) {}
 
 bool AutostartRegistry::OpenKey(std::string_view key, bool canCreate) {
     if (!EqualIgnoringCase(key, RunKey))
@@ -118,8 +119,11 @@ bool AutostartRegistry::WriteString(std::string_view name, std::string_view valu
     const std::optional<std::string> path = EntryPath(name);
     if (!path || !FitsDesktopEntry(value) || !FitsDesktopEntry(m_title))
         return false;
-    const std::string content = "[Desktop Entry]\nType=Application\nName=" + m_title +
-                                "\nExec=" + std::string(value) + "\n" + OffSwitches(*path);
+    const bool startsThisProgram = value == DesktopExecText(m_executablePath);
+    const std::string content =
+        "[Desktop Entry]\nType=Application\nName=" + m_title + "\nExec=" + std::string(value) + "\n" +
+        (startsThisProgram ? "TryExec=" + DesktopStringText(m_executablePath) + "\n" : "") +
+        OffSwitches(*path);
 
     std::string temporary = *path + ".XXXXXX";
     const UniqueFd fd(mkostemp(temporary.data(), O_CLOEXEC));

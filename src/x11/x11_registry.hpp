@@ -11,10 +11,12 @@ namespace velmora::x11 {
 // unset) stands in for the Run key, and each value is a Desktop Entry file named after it whose
 // Exec line is the value. Files are replaced whole, through a temporary file and a rename, and
 // keep the lines by which the user turned the entry off (Hidden=true and the desktops' own keys).
+// An entry that starts this program names it in TryExec too, so that a desktop passes the entry
+// over once the program is gone (the entry is the user's, and outlives an uninstall).
 class AutostartRegistry : public platform::Registry {
 public:
     // Entries are named with the application's title.
-    explicit AutostartRegistry(std::string title);
+    AutostartRegistry(std::string title, std::string executablePath);
 
     bool OpenKey(std::string_view key, bool canCreate) override;
     bool WriteString(std::string_view name, std::string_view value) override;
@@ -24,6 +26,7 @@ private:
     std::optional<std::string> EntryPath(std::string_view name) const;
 
     std::string m_title;
+    std::string m_executablePath;
     std::optional<std::string> m_folder; // once the Run key is open
 };
 

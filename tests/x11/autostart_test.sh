@@ -19,6 +19,7 @@ program=$STARTED
 check "the entry is written in \$XDG_CONFIG_HOME/autostart" wait_until 50 test -f "$entry"
 check "it is a valid Desktop Entry" desktop-file-validate "$entry"
 check "it is an application entry with a name" grep -qx 'Type=Application' "$entry"
+check "whose TryExec names the program" grep -qxF "TryExec=$folder/velmora3" "$entry"
 check "a second start writes nothing" bash -c "before=\$(stat -c %Y.%i '$entry'); '$folder/velmora3'; [ \"\$(stat -c %Y.%i '$entry')\" = \"\$before\" ]"
 stop_program "$program"
 
@@ -29,6 +30,11 @@ check "launching the entry starts exactly that copy" wait_until 50 eval \
     '[ "$(readlink /proc/$(pgrep -n -f "My \"Tools\"/velmora3")/exe 2>/dev/null)" = "$folder/velmora3" ]'
 started=$(pgrep -n -f 'My "Tools"/velmora3')
 stop_program "$started"
+
+# Once the program is gone, the entry left in the user's folder is passed over, not run.
+mv "$folder/velmora3" "$folder/velmora3.gone"
+check "an entry whose program is gone is passed over" bash -c "! gio launch '$entry' 2>/dev/null"
+mv "$folder/velmora3.gone" "$folder/velmora3"
 
 echo 'Hidden=true' >>"$entry"
 echo 'X-GNOME-Autostart-enabled=false' >>"$entry"

@@ -17,7 +17,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-pass() { echo "ok - $1"; }
+PASSES=0
+pass() { echo "ok - $1"; PASSES=$((PASSES + 1)); }
 fail() { echo "not ok - $1"; FAILURES=$((FAILURES + 1)); }
 # check DESCRIPTION COMMAND...: passes when the command succeeds.
 check() {
@@ -35,10 +36,8 @@ wait_until() {
     done
 }
 finish() {
-    if ((FAILURES)); then
-        echo "$FAILURES check(s) failed"
-        exit 1
-    fi
+    echo "$PASSES passed, $FAILURES failed"
+    ((FAILURES == 0)) || exit 1
 }
 
 # start_program [PATH]: starts the program in the background; its PID is in $STARTED.
