@@ -1,14 +1,25 @@
 #include "win32/application.hpp"
 
+#include "core/autostart.hpp"
 #include "win32/form.hpp"
 #include "win32/instance_guard.hpp"
+#include "win32/menu.hpp"
+#include "win32/registry.hpp"
 #include "win32/text.hpp"
 #include "win32/window_class.hpp"
 #include "win32/window_proc.hpp"
 
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstring>
+
 namespace velmora::win32 {
 
 namespace {
+
+// Asks the application window to run the next posted handler.
+constexpr UINT RunPostedMessage = WM_APP;
 
 class Timer final : public platform::Timer {
 public:
@@ -37,9 +48,13 @@ std::wstring ModulePath() {
 
 } // namespace
 
-Application::Application() {
+Application::Application() : m_taskbarCreated(RegisterWindowMessageW(L"TaskbarCreated")) {
     RegisterWindowClass(ApplicationWindowClass, WindowProc<Application>);
     RegisterWindowClass(FormWindowClass, WindowProc<Form>);
+    // At the size of the tray's icons.
+    m_icon = IconHandle(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
+                                                      GetSystemMetrics(SM_CXSMICON),
+                                                      GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
     // Zero-sized in the middle of the screen, as a form library's application window.
     const HWND window = CreateWindowExW(0, ApplicationWindowClass, L"",
                                         WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
@@ -65,17 +80,22 @@ void Application::SetShowMainForm(bool show) {
 
 void Application::RemoveTaskbarButton() {
     // The whole extended style becomes the tool-window style.
-    SetWindowLongA(Window(), GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+    SetWindowLongW(Window(), GWL_EXSTYLE, WS_EX_TOOLWINDOW);
 }
 
 void Application::Run() {
     if (m_showMainForm && m_mainForm)
         m_mainForm->Show();
+    while (!m_terminated)
+        HandleNextMessage();
+}
+
+void Application::HandleNextMessage() {
     MSG message;
-    while (!m_terminated && GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    if (GetMessageW(&message, nullptr, 0, 0) <= 0)
+        m_terminated = true;
+    else
+        Deliver(message);
 }
 
 void Application::ProcessMessages() {
@@ -85,9 +105,16 @@ void Application::ProcessMessages() {
             m_terminated = true;
             continue;
         }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+        Deliver(message);
     }
+}
+
+void Application::Deliver(MSG& message) {
+    // The modal form's dialog keys: Enter presses its default button, Tab moves between its buttons.
+    if (m_modalForm && IsDialogMessageW(m_modalForm->Window(), &message))
+        return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
 }
 
 void Application::ShowErrorBox(std::string_view text) {
@@ -101,6 +128,7 @@ std::unique_ptr<platform::Form> Application::CreateForm(const platform::FormDesi
         m_mainFormCreated = true;
         m_mainForm = form.get();
     }
+    m_forms.push_back(form.get());
     return form;
 }
 
@@ -117,13 +145,78 @@ std::unique_ptr<platform::InstanceGuard> Application::ClaimInstance() {
     return win32::ClaimInstance(ModulePath(), Window());
 }
 
+std::unique_ptr<platform::PopupMenu>
+Application::CreatePopupMenu(std::vector<platform::MenuItemDesign> items) {
+    return std::make_unique<PopupMenu>(*this, std::move(items));
+}
+
+std::unique_ptr<platform::Registry> Application::CreateRegistry(std::uint32_t access) {
+    return std::make_unique<Registry>(access);
+}
+
+std::string Application::CommandLineFor(std::string_view executablePath) const {
+    return RunCommandText(executablePath);
+}
+
+std::uintptr_t Application::Icon() const {
+    return reinterpret_cast<std::uintptr_t>(m_icon.get());
+}
+
+bool Application::NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) {
+    // The first version of the record: every shell reads it, and its size tells the version.
+    NOTIFYICONDATAA record{};
+    record.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    record.hWnd = static_cast<Form*>(data.window)->Window();
+    record.uID = data.id;
+    record.uFlags = data.flags;
+    record.uCallbackMessage = data.callbackMessage;
+    record.hIcon = reinterpret_cast<HICON>(data.icon);
+    const std::string tip = Ansi(data.tip);
+    std::memcpy(record.szTip, tip.data(), std::min(tip.size(), sizeof record.szTip - 1));
+    return Shell_NotifyIconA(static_cast<DWORD>(action), &record);
+}
+
+Point Application::CursorPos() const {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    return {cursor.x, cursor.y};
+}
+
+void Application::ShellOpen(std::string_view address) {
+    ShellExecuteW(nullptr, L"open", Widen(address).c_str(), L"", L"", SW_SHOWNORMAL);
+}
+
 std::uint64_t Application::TickCount() const {
     return GetTickCount64();
+}
+
+Size Application::ScreenSize() const {
+    return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+std::uintptr_t Application::FindTaskbar() {
+    return reinterpret_cast<std::uintptr_t>(FindWindowW(L"Shell_TrayWnd", nullptr));
+}
+
+std::optional<platform::TaskbarPosition> Application::QueryTaskbarPosition(std::uintptr_t taskbar) {
+    APPBARDATA data{};
+    data.cbSize = sizeof data;
+    data.hWnd = reinterpret_cast<HWND>(taskbar);
+    if (!SHAppBarMessage(ABM_GETTASKBARPOS, &data))
+        return std::nullopt;
+    return platform::TaskbarPosition{static_cast<int>(data.uEdge),
+                                     {data.rc.left, data.rc.top, data.rc.right, data.rc.bottom}};
+}
+
+platform::OsError Application::LastOsError() const {
+    const DWORD code = GetLastError();
+    return {code, SystemErrorText(code)};
 }
 
 void Application::FormDestroyed(const Form& form) {
     if (IsMainForm(form))
         m_mainForm = nullptr;
+    std::erase(m_forms, &form);
 }
 
 void Application::Terminate() {
@@ -136,6 +229,38 @@ void Application::StopTimer(UINT_PTR id) {
     m_timers.erase(id);
 }
 
+void Application::Post(std::function<void()> handler) {
+    m_posted.push_back(std::move(handler));
+    PostMessageW(Window(), RunPostedMessage, 0, 0);
+}
+
+Application::ModalScope::ModalScope(Application& application, Form& form) : m_application(application) {
+    application.m_modalForm = &form;
+    std::vector<HWND> others{application.Window()};
+    for (const Form* other : application.m_forms) {
+        if (other != &form)
+            others.push_back(other->Window());
+    }
+    for (const HWND window : others) {
+        if (IsWindowEnabled(window)) {
+            EnableWindow(window, FALSE);
+            m_disabled.push_back(window);
+        }
+    }
+    for (const Form* other : application.m_forms) {
+        if (other != &form)
+            other->KeepOnTop(false);
+    }
+}
+
+Application::ModalScope::~ModalScope() {
+    for (const HWND window : m_disabled)
+        EnableWindow(window, TRUE);
+    m_application.m_modalForm = nullptr;
+    for (const Form* form : m_application.m_forms)
+        form->KeepOnTop(true);
+}
+
 LRESULT Application::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_TIMER:
@@ -143,6 +268,13 @@ LRESULT Application::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
             // A copy: the handler may stop its own timer.
             const std::function<void()> onTimer = timer->second;
             platform::Dispatch(*this, onTimer);
+        }
+        return 0;
+    case RunPostedMessage:
+        if (!m_posted.empty()) {
+            const std::function<void()> handler = std::move(m_posted.front());
+            m_posted.pop_front();
+            platform::Dispatch(*this, handler);
         }
         return 0;
     case WM_CLOSE:

@@ -2,11 +2,16 @@
 
 #include "core/dpi.hpp"
 #include "win32/application.hpp"
+#include "win32/controls.hpp"
+#include "win32/menu.hpp"
 #include "win32/text.hpp"
 #include "win32/window_class.hpp"
 #include "win32/window_proc.hpp"
 
+#include <windowsx.h>
+
 #include <algorithm>
+#include <utility>
 
 namespace velmora::win32 {
 
@@ -16,24 +21,28 @@ int SystemColourIndex(platform::Colour colour) {
     switch (colour) {
     case platform::Colour::Menu:
         return COLOR_MENU;
+    case platform::Colour::Window:
+        return COLOR_WINDOW;
     }
     return COLOR_WINDOW;
 }
 
 DWORD FormStyle(const platform::FormDesign& design) {
-    // With a border, a form has a form library's default frame: caption, system menu, sizing edge.
-    return WS_POPUP | (design.borderless ? 0 : WS_CAPTION | WS_SYSMENU | WS_THICKFRAME);
+    // A tool window has a caption with a close box, and no sizing edge.
+    return WS_POPUP | WS_CLIPCHILDREN |
+           (design.border == platform::BorderStyle::ToolWindow ? WS_CAPTION | WS_SYSMENU : 0);
 }
 
 DWORD FormExStyle(const platform::FormDesign& design) {
-    return design.stayOnTop ? WS_EX_TOPMOST : 0;
+    return (design.stayOnTop ? WS_EX_TOPMOST : 0) |
+           (design.border == platform::BorderStyle::ToolWindow ? WS_EX_TOOLWINDOW : 0);
 }
 
 } // namespace
 
 Form::Form(Application& application, const platform::FormDesign& design, platform::FormEvents events)
     : m_application(application), m_events(std::move(events)), m_colour(SystemColourIndex(design.colour)),
-      m_band(design.stayOnTop ? HWND_TOPMOST : HWND_TOP), m_left(design.left), m_top(design.top) {
+      m_stayOnTop(design.stayOnTop), m_position(design.position), m_left(design.left), m_top(design.top) {
     const DWORD style = FormStyle(design);
     const DWORD exStyle = FormExStyle(design);
     const HWND window =
@@ -50,9 +59,11 @@ Form::Form(Application& application, const platform::FormDesign& design, platfor
     m_width = frame.right - frame.left;
     m_height = frame.bottom - frame.top;
     Place();
+    m_windowProc = std::move(m_events.windowProc);
 }
 
 Form::~Form() {
+    m_windowProc = nullptr;
     m_application.FormDestroyed(*this);
 }
 
@@ -77,10 +88,16 @@ void Form::SetHeight(int height) {
 }
 
 void Form::Show() {
+    if (!std::exchange(m_shownBefore, true) && m_position == platform::FormPosition::ScreenCenter) {
+        m_left = (GetSystemMetrics(SM_CXSCREEN) - m_width) / 2;
+        m_top = (GetSystemMetrics(SM_CYSCREEN) - m_height) / 2;
+        Place();
+    }
     if (m_application.IsMainForm(*this))
         ShowWindow(m_application.Window(), SW_SHOWNOACTIVATE);
     ShowWindow(Window(), SW_SHOWNORMAL);
-    SetWindowPos(Window(), m_band, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(Window(), m_stayOnTop && !m_application.ModalForm() ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void Form::Hide() {
@@ -98,14 +115,56 @@ void Form::Close() {
         m_events.onClose();
     if (m_application.IsMainForm(*this))
         m_application.Terminate();
+    else if (m_application.ModalForm() == this)
+        m_modalResult = platform::mrCancel;
     else
         Hide();
 }
 
-std::unique_ptr<platform::Label> Form::AddLabel(const platform::LabelDesign& design) {
-    auto label = std::make_unique<Label>(*this, design);
+std::unique_ptr<platform::Label> Form::AddLabel(const platform::LabelDesign& design,
+                                                std::function<void()> onClick) {
+    auto label = std::make_unique<Label>(*this, design, std::move(onClick));
     m_labels.push_back(label.get());
     return label;
+}
+
+std::unique_ptr<platform::Control> Form::AddButton(const platform::ButtonDesign& design) {
+    auto button = std::make_unique<Button>(*this, design);
+    m_buttons.push_back(button.get());
+    return button;
+}
+
+std::unique_ptr<platform::Control> Form::AddPicture(const platform::PictureDesign& design) {
+    auto picture = std::make_unique<Picture>(*this, design);
+    m_pictures.push_back(picture.get());
+    return picture;
+}
+
+void Form::SetPopupMenu(platform::PopupMenu& menu) {
+    m_popupMenu = &static_cast<PopupMenu&>(menu);
+}
+
+int Form::ShowModal() {
+    if (Visible())
+        throw platform::Error(std::string(platform::VisibleModalError));
+    const HWND previous = GetActiveWindow();
+    bool stillActive = false;
+    {
+        const Application::ModalScope modal(m_application, *this);
+        m_modalResult = 0;
+        Show();
+        while (!m_modalResult && !m_application.Terminated())
+            m_application.HandleNextMessage();
+        stillActive = GetActiveWindow() == Window();
+    }
+    Hide();
+    if (stillActive && previous)
+        SetActiveWindow(previous);
+    return m_modalResult ? m_modalResult : platform::mrCancel;
+}
+
+void Form::InheritedWndProc(platform::Message& message) {
+    message.result = OwnHandling(Window(), message.msg, message.wParam, message.lParam);
 }
 
 int Form::Scale(int designValue) const {
@@ -118,7 +177,24 @@ void Form::Invalidate() const {
 
 void Form::Detach(const Label& label) {
     std::erase(m_labels, &label);
+    if (m_pressedLabel == &label)
+        m_pressedLabel = nullptr;
     Invalidate();
+}
+
+void Form::Detach(const Button& button) {
+    std::erase(m_buttons, &button);
+}
+
+void Form::Detach(const Picture& picture) {
+    std::erase(m_pictures, &picture);
+    Invalidate();
+}
+
+void Form::KeepOnTop(bool onTop) const {
+    if (m_stayOnTop)
+        SetWindowPos(Window(), onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void Form::Place() const {
@@ -129,6 +205,8 @@ void Form::Place() const {
 void Form::Paint(HWND window) const {
     PAINTSTRUCT paint;
     const HDC dc = BeginPaint(window, &paint);
+    for (const Picture* picture : m_pictures)
+        picture->Paint(dc);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     for (const Label* label : m_labels)
@@ -136,7 +214,23 @@ void Form::Paint(HWND window) const {
     EndPaint(window, &paint);
 }
 
+const Label* Form::LabelAt(LPARAM clientPoint) const {
+    const POINT point{GET_X_LPARAM(clientPoint), GET_Y_LPARAM(clientPoint)};
+    // The last one painted is the one on top.
+    const auto found = std::find_if(m_labels.rbegin(), m_labels.rend(),
+                                    [point](const Label* label) { return label->Contains(point); });
+    return found == m_labels.rend() ? nullptr : *found;
+}
+
 LRESULT Form::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!m_windowProc)
+        return OwnHandling(window, message, wParam, lParam);
+    platform::Message passed{message, wParam, lParam};
+    platform::Dispatch(m_application, [&] { m_windowProc(passed); });
+    return passed.result;
+}
+
+LRESULT Form::OwnHandling(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ERASEBKGND: {
         RECT client;
@@ -151,46 +245,64 @@ LRESULT Form::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         // The form stays until its object goes; closing is the form's own rule.
         platform::Dispatch(m_application, [this] { Close(); });
         return 0;
+    case WM_COMMAND:
+        // One of our buttons pressed; the cancel command of Escape names none, and does nothing.
+        if (HIWORD(wParam) == BN_CLICKED) {
+            for (const Button* button : m_buttons) {
+                if (button->Window() == reinterpret_cast<HWND>(lParam))
+                    m_modalResult = button->ModalResult();
+            }
+        }
+        return 0;
+    case WM_SETFOCUS:
+        // As in a dialog, the keyboard goes to the first button, so Enter presses the default one.
+        if (!m_buttons.empty()) {
+            SetFocus(m_buttons.front()->Window());
+            return 0;
+        }
+        break;
+    case WM_CONTEXTMENU:
+        if (m_popupMenu) {
+            // Asked for from the keyboard, it names no point: the menu opens at the pointer.
+            const Point at =
+                lParam == -1 ? m_application.CursorPos() : Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            platform::Dispatch(m_application, [&] { m_popupMenu->Popup(at); });
+            return 0;
+        }
+        break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (const platform::MenuItemDesign* item =
+                m_popupMenu ? m_popupMenu->ItemForKey(wParam, lParam) : nullptr) {
+            // Used up: Alt+F4 runs its item and does not become the system's close.
+            if (item->onClick)
+                platform::Dispatch(m_application, item->onClick);
+            return 0;
+        }
+        break;
+    case WM_SETCURSOR:
+        if (LOWORD(lParam) == HTCLIENT) {
+            POINT cursor;
+            GetCursorPos(&cursor);
+            ScreenToClient(window, &cursor);
+            const Label* label = LabelAt(MAKELPARAM(cursor.x, cursor.y));
+            if (label && label->HandCursor()) {
+                SetCursor(LoadCursorW(nullptr, IDC_HAND));
+                return TRUE;
+            }
+        }
+        break;
+    case WM_LBUTTONDOWN:
+        m_pressedLabel = LabelAt(lParam);
+        break;
+    case WM_LBUTTONUP:
+        // A click: pressed and released over the same label.
+        if (const Label* label = std::exchange(m_pressedLabel, nullptr);
+            label && label == LabelAt(lParam) && label->OnClick())
+            platform::Dispatch(m_application, label->OnClick());
+        break;
     }
     return DefaultWindowProc(window, message, wParam, lParam);
-}
-
-Label::Label(Form& form, const platform::LabelDesign& design)
-    : m_form(form), m_left(form.Scale(design.left)), m_top(form.Scale(design.top)),
-      m_font(CreateFontW(form.Scale(design.font.height), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                         DEFAULT_PITCH | FF_DONTCARE, Widen(design.font.face).c_str())) {
-    if (!m_font)
-        throw platform::Error(LastErrorText());
-    TEXTMETRICW metrics;
-    GetTextMetricsW(MeasuringDc().get(), &metrics);
-    m_height = metrics.tmHeight;
-    SetCaption(design.caption);
-}
-
-Label::~Label() {
-    m_form.Detach(*this);
-}
-
-void Label::SetCaption(std::string_view caption) {
-    m_caption = Widen(caption);
-    SIZE extent{};
-    GetTextExtentPoint32W(MeasuringDc().get(), m_caption.c_str(), static_cast<int>(m_caption.size()),
-                          &extent);
-    m_width = extent.cx;
-    m_form.Invalidate();
-}
-
-void Label::Paint(HDC dc) const {
-    const HGDIOBJ previous = SelectObject(dc, m_font.get());
-    TextOutW(dc, m_left, m_top, m_caption.c_str(), static_cast<int>(m_caption.size()));
-    SelectObject(dc, previous);
-}
-
-DcHandle Label::MeasuringDc() const {
-    DcHandle dc(CreateCompatibleDC(nullptr));
-    SelectObject(dc.get(), m_font.get());
-    return dc;
 }
 
 } // namespace velmora::win32

@@ -3,16 +3,20 @@
 #include "platform/platform.hpp"
 #include "win32/unique_handle.hpp"
 
-#include <windows.h>
+#include "win32/windows_api.hpp"
 
 #include <vector>
 
 namespace velmora::win32 {
 
 class Application;
+class Button;
 class Label;
+class Picture;
+class PopupMenu;
 
-// A form: a popup window owned by the application window, which paints its labels itself.
+// A form: a popup window owned by the application window, which paints its labels and picture
+// itself and holds its buttons as child windows.
 class Form final : public platform::Form {
 public:
     Form(Application& application, const platform::FormDesign& design, platform::FormEvents events);
@@ -30,56 +34,55 @@ public:
     void Hide() override;
     bool Visible() const override;
     void Close() override;
-    std::unique_ptr<platform::Label> AddLabel(const platform::LabelDesign& design) override;
+    std::unique_ptr<platform::Label> AddLabel(const platform::LabelDesign& design,
+                                              std::function<void()> onClick) override;
+    std::unique_ptr<platform::Control> AddButton(const platform::ButtonDesign& design) override;
+    std::unique_ptr<platform::Control> AddPicture(const platform::PictureDesign& design) override;
+    void SetPopupMenu(platform::PopupMenu& menu) override;
+    int ShowModal() override;
+    void InheritedWndProc(platform::Message& message) override;
 
     HWND Window() const { return m_window.get(); }
+    int Dpi() const { return m_dpi; }
     // A design value (pixels at 96 dpi) in pixels of the screen the form is on.
     int Scale(int designValue) const;
     void Invalidate() const;
     void Detach(const Label& label);
+    void Detach(const Button& button);
+    void Detach(const Picture& picture);
+    // While another form is modal, a stay-on-top form leaves its band.
+    void KeepOnTop(bool onTop) const;
 
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    LRESULT OwnHandling(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void Place() const;
     void Paint(HWND window) const;
+    const Label* LabelAt(LPARAM clientPoint) const;
 
     Application& m_application;
     platform::FormEvents m_events;
+    // The program's window procedure, once the form exists: the messages of the window's creation
+    // and end are the form's own.
+    std::function<void(platform::Message&)> m_windowProc;
     int m_colour;
-    HWND m_band;
+    bool m_stayOnTop;
+    platform::FormPosition m_position;
+    bool m_shownBefore = false;
     int m_left;
     int m_top;
     int m_width = 0;
     int m_height = 0;
     int m_dpi = USER_DEFAULT_SCREEN_DPI;
     std::vector<const Label*> m_labels;
+    std::vector<const Button*> m_buttons;
+    std::vector<const Picture*> m_pictures;
+    PopupMenu* m_popupMenu = nullptr;
+    const Label* m_pressedLabel = nullptr;
+    int m_modalResult = 0;
     // Last, so it is destroyed first, while the state its last messages reach is whole.
     WindowHandle m_window;
-};
-
-// A label drawn by its form in its own font; it measures its text as soon as it is set.
-class Label final : public platform::Label {
-public:
-    Label(Form& form, const platform::LabelDesign& design);
-    ~Label() override;
-
-    void SetCaption(std::string_view caption) override;
-    int Width() const override { return m_width; }
-    int Height() const override { return m_height; }
-
-    void Paint(HDC dc) const;
-
-private:
-    DcHandle MeasuringDc() const;
-
-    Form& m_form;
-    int m_left;
-    int m_top;
-    FontHandle m_font;
-    std::wstring m_caption;
-    int m_width = 0;
-    int m_height = 0;
 };
 
 } // namespace velmora::win32

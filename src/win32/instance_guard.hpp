@@ -2,7 +2,7 @@
 
 #include "platform/platform.hpp"
 
-#include <windows.h>
+#include "win32/windows_api.hpp"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 #include "win32/text.hpp"
 
-#include <windows.h>
+#include "core/error_text.hpp"
 
 namespace velmora::win32 {
 
@@ -12,27 +12,41 @@ std::wstring Widen(std::string_view text) {
     return wide;
 }
 
-std::string Narrow(std::wstring_view text) {
+namespace {
+
+std::string Encode(UINT codePage, std::wstring_view text) {
     const int size = static_cast<int>(text.size());
-    std::string narrow(static_cast<std::size_t>(
-                           WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr)),
-                       '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), static_cast<int>(narrow.size()),
+    std::string encoded(static_cast<std::size_t>(WideCharToMultiByte(codePage, 0, text.data(), size, nullptr,
+                                                                     0, nullptr, nullptr)),
+                        '\0');
+    WideCharToMultiByte(codePage, 0, text.data(), size, encoded.data(), static_cast<int>(encoded.size()),
                         nullptr, nullptr);
-    return narrow;
+    return encoded;
 }
 
-std::string LastErrorText() {
-    const DWORD error = GetLastError();
+} // namespace
+
+std::string Narrow(std::wstring_view text) {
+    return Encode(CP_UTF8, text);
+}
+
+std::string Ansi(std::string_view text) {
+    return Encode(CP_ACP, Widen(text));
+}
+
+std::string SystemErrorText(DWORD code) {
     wchar_t buffer[512];
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
                                   0, buffer, static_cast<DWORD>(std::size(buffer)), nullptr);
-    if (length == 0)
-        return "System error " + std::to_string(error);
     // The system's messages end in a line break.
     while (length > 0 && buffer[length - 1] <= L' ')
         --length;
     return Narrow({buffer, length});
+}
+
+std::string LastErrorText() {
+    const DWORD code = GetLastError();
+    return OsErrorText(code, SystemErrorText(code));
 }
 
 } // namespace velmora::win32

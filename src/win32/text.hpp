@@ -1,5 +1,7 @@
 #pragma once
 
+#include "win32/windows_api.hpp"
+
 #include <string>
 #include <string_view>
 
@@ -8,8 +10,12 @@ namespace velmora::win32 {
 // The program's strings are UTF-8; the wide Windows API takes UTF-16.
 std::wstring Widen(std::string_view text);
 std::string Narrow(std::wstring_view text);
+// The text in the ANSI code page, for the records whose layout holds ANSI text.
+std::string Ansi(std::string_view text);
 
-// The system's message for the calling thread's last error, as UTF-8.
+// The system's message for an error code, as UTF-8 without its line break; empty when it has none.
+std::string SystemErrorText(DWORD code);
+// The error box text for the calling thread's last error.
 std::string LastErrorText();
 
 } // namespace velmora::win32

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <windows.h>
+#include "win32/windows_api.hpp"
 
 #include <utility>
 
@@ -31,6 +31,10 @@ private:
 using KernelHandle = UniqueHandle<HANDLE, CloseHandle>;
 using WindowHandle = UniqueHandle<HWND, DestroyWindow>;
 using FontHandle = UniqueHandle<HFONT, DeleteObject>;
+using BitmapHandle = UniqueHandle<HBITMAP, DeleteObject>;
+using IconHandle = UniqueHandle<HICON, DestroyIcon>;
+using MenuHandle = UniqueHandle<HMENU, DestroyMenu>;
+using KeyHandle = UniqueHandle<HKEY, RegCloseKey>;
 using DcHandle = UniqueHandle<HDC, DeleteDC>;
 using MappedView = UniqueHandle<void*, UnmapViewOfFile>;
 using LocalMemory = UniqueHandle<LPWSTR*, LocalFree>;

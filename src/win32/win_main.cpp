@@ -1,4 +1,4 @@
-#include <windows.h>
+#include "win32/windows_api.hpp"
 
 #include "core/error_text.hpp"
 #include "program/velmora3.hpp"

@@ -1,7 +1,7 @@
 // Drives the real velmora3.exe under Wine as a user would start it, and reads back what the system
 // sees of it: its windows, their styles, the one-copy rule, closing, and the resources.
 
-#include <windows.h>
+#include "win32/windows_api.hpp"
 
 #include "core/uptime.hpp"
 #include "win32/unique_handle.hpp"

@@ -1,0 +1,146 @@
+#include "win32/controls.hpp"
+
+#include "core/icon.hpp"
+#include "win32/form.hpp"
+#include "win32/text.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace velmora::win32 {
+
+namespace {
+
+// A DC to measure text in a font with, before any window paints it.
+DcHandle MeasuringDc(HFONT font) {
+    DcHandle dc(CreateCompatibleDC(nullptr));
+    SelectObject(dc.get(), font);
+    return dc;
+}
+
+} // namespace
+
+Label::Label(Form& form, const platform::LabelDesign& design, std::function<void()> onClick)
+    : m_form(form), m_left(form.Scale(design.left)), m_top(form.Scale(design.top)),
+      m_wrapWidth(design.wordWrap ? form.Scale(design.width) : 0), m_handCursor(design.handCursor),
+      m_onClick(std::move(onClick)),
+      m_font(CreateFontW(form.Scale(design.font.height), 0, 0, 0, FW_NORMAL, FALSE, design.font.underline,
+                         FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                         DEFAULT_PITCH | FF_DONTCARE, Widen(design.font.face).c_str())) {
+    if (!m_font)
+        throw platform::Error(LastErrorText());
+    SetCaption(design.caption);
+}
+
+Label::~Label() {
+    m_form.Detach(*this);
+}
+
+void Label::SetCaption(std::string_view caption) {
+    m_caption = Widen(caption);
+    // Wrapped, the text keeps the label's width, which only a word longer than that widens.
+    RECT bounds{0, 0, m_wrapWidth, 0};
+    DrawTextW(MeasuringDc(m_font.get()).get(), m_caption.c_str(), static_cast<int>(m_caption.size()), &bounds,
+              Format() | DT_CALCRECT);
+    m_width = std::max(m_wrapWidth, static_cast<int>(bounds.right));
+    m_height = bounds.bottom;
+    m_form.Invalidate();
+}
+
+bool Label::Contains(POINT point) const {
+    return point.x >= m_left && point.x < m_left + m_width && point.y >= m_top && point.y < m_top + m_height;
+}
+
+void Label::Paint(HDC dc) const {
+    const HGDIOBJ previous = SelectObject(dc, m_font.get());
+    RECT bounds{m_left, m_top, m_left + m_width, m_top + m_height};
+    DrawTextW(dc, m_caption.c_str(), static_cast<int>(m_caption.size()), &bounds, Format());
+    SelectObject(dc, previous);
+}
+
+namespace {
+
+// The system's message font at the form's density, as dialog buttons have it.
+FontHandle ButtonFont(const Form& form) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0,
+                                    static_cast<UINT>(form.Dpi())))
+        throw platform::Error(LastErrorText());
+    return FontHandle(CreateFontIndirectW(&metrics.lfMessageFont));
+}
+
+} // namespace
+
+Button::Button(Form& form, const platform::ButtonDesign& design)
+    : m_form(form), m_modalResult(design.modalResult), m_font(ButtonFont(form)) {
+    const DWORD style =
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | (design.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    const HWND window =
+        CreateWindowExW(0, L"BUTTON", Widen(design.caption).c_str(), style, form.Scale(design.left),
+                        form.Scale(design.top), form.Scale(design.width), form.Scale(design.height),
+                        form.Window(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!window)
+        throw platform::Error(LastErrorText());
+    m_window = WindowHandle(window);
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
+}
+
+Button::~Button() {
+    m_form.Detach(*this);
+}
+
+namespace {
+
+// The clock face as a top-down 32-bit DIB with premultiplied alpha.
+BitmapHandle ClockBitmap(int size) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size;
+    info.bmiHeader.biHeight = -size;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    BitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap)
+        throw platform::Error(LastErrorText());
+    const std::vector<std::uint8_t> rgba = ClockIcon(size);
+    auto* pixel = static_cast<std::uint8_t*>(bits);
+    for (std::size_t i = 0; i < rgba.size(); i += 4, pixel += 4) {
+        const unsigned alpha = rgba[i + 3];
+        const auto premultiplied = [alpha](unsigned channel) {
+            return static_cast<std::uint8_t>((channel * alpha + 127) / 255);
+        };
+        pixel[0] = premultiplied(rgba[i + 2]);
+        pixel[1] = premultiplied(rgba[i + 1]);
+        pixel[2] = premultiplied(rgba[i]);
+        pixel[3] = static_cast<std::uint8_t>(alpha);
+    }
+    return bitmap;
+}
+
+} // namespace
+
+Picture::Picture(Form& form, const platform::PictureDesign& design)
+    : m_form(form), m_size(std::min(form.Scale(design.width), form.Scale(design.height))),
+      m_left(form.Scale(design.left) + (form.Scale(design.width) - m_size) / 2),
+      m_top(form.Scale(design.top) + (form.Scale(design.height) - m_size) / 2),
+      m_bitmap(ClockBitmap(m_size)) {
+    form.Invalidate();
+}
+
+Picture::~Picture() {
+    m_form.Detach(*this);
+}
+
+void Picture::Paint(HDC dc) const {
+    const DcHandle source(CreateCompatibleDC(dc));
+    const HGDIOBJ previous = SelectObject(source.get(), m_bitmap.get());
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    AlphaBlend(dc, m_left, m_top, m_size, m_size, source.get(), 0, 0, m_size, m_size, blend);
+    SelectObject(source.get(), previous);
+}
+
+} // namespace velmora::win32

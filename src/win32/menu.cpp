@@ -1,0 +1,86 @@
+#include "win32/menu.hpp"
+
+#include "core/accelerators.hpp"
+#include "win32/application.hpp"
+#include "win32/text.hpp"
+#include "win32/unique_handle.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace velmora::win32 {
+
+namespace {
+
+// A shortcut as form descriptions store it: modifier bits over the virtual-key code.
+constexpr std::uint16_t AltBit = 0x8000;
+constexpr std::uint16_t CtrlBit = 0x4000;
+constexpr std::uint16_t ShiftBit = 0x2000;
+constexpr std::uint16_t KeyBits = 0xFF;
+
+// The shortcut column's text, as Windows menus spell it ("Alt+F4"); empty for a key without a name here.
+std::wstring ShortcutText(std::uint16_t shortcut) {
+    const int key = shortcut & KeyBits;
+    std::wstring name;
+    if (key >= VK_F1 && key <= VK_F24)
+        name = L"F" + std::to_wstring(key - VK_F1 + 1);
+    else if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
+        name = static_cast<wchar_t>(key);
+    if (name.empty())
+        return name;
+    return std::wstring(shortcut & ShiftBit ? L"Shift+" : L"") + (shortcut & CtrlBit ? L"Ctrl+" : L"") +
+           (shortcut & AltBit ? L"Alt+" : L"") + name;
+}
+
+// The context code of a key message: set while Alt is held.
+constexpr LPARAM AltHeld = 1 << 29;
+
+} // namespace
+
+PopupMenu::PopupMenu(Application& application, std::vector<platform::MenuItemDesign> items)
+    : m_application(application), m_items(std::move(items)) {}
+
+void PopupMenu::Popup(Point at) {
+    std::vector<std::string_view> captions;
+    for (const platform::MenuItemDesign& item : m_items)
+        captions.push_back(item.caption);
+    const std::vector<std::string> labels = WithAccelerators(captions);
+
+    const MenuHandle menu(CreatePopupMenu());
+    if (!menu)
+        throw platform::Error(LastErrorText());
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        const platform::MenuItemDesign& item = m_items[i];
+        if (item.caption == "-") {
+            AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        std::wstring text = Widen(labels[i]);
+        if (const std::wstring shortcut = ShortcutText(item.shortcut); !shortcut.empty())
+            text += L"\t" + shortcut;
+        // Command 0 means "nothing chosen": items are numbered from 1.
+        AppendMenuW(menu.get(), MF_STRING, i + 1, text.c_str());
+        if (item.isDefault)
+            SetMenuDefaultItem(menu.get(), static_cast<UINT>(i), TRUE);
+    }
+    const auto chosen = static_cast<std::size_t>(TrackPopupMenu(
+        menu.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y,
+        0, m_application.Window(), nullptr));
+    // After the menu's own loop has ended, as the command message of a chosen item would arrive.
+    if (chosen > 0 && m_items[chosen - 1].onClick)
+        m_application.Post(m_items[chosen - 1].onClick);
+}
+
+const platform::MenuItemDesign* PopupMenu::ItemForKey(WPARAM virtualKey, LPARAM keyFlags) const {
+    // Alt comes with the message itself; Ctrl and Shift as the keyboard stood when it was sent.
+    const auto pressed = static_cast<std::uint16_t>(
+        (virtualKey & KeyBits) | (keyFlags & AltHeld ? AltBit : 0) |
+        (GetKeyState(VK_CONTROL) < 0 ? CtrlBit : 0) | (GetKeyState(VK_SHIFT) < 0 ? ShiftBit : 0));
+    const auto found =
+        std::find_if(m_items.begin(), m_items.end(), [pressed](const platform::MenuItemDesign& item) {
+            return item.shortcut && item.shortcut == pressed;
+        });
+    return found == m_items.end() ? nullptr : &*found;
+}
+
+} // namespace velmora::win32
