@@ -29,6 +29,8 @@ desktop_start() {
     DESKTOP_PIDS+=($!)
     desktop__wait_for '[ -s "$DESKTOP_DIR/display" ]' 100 || { echo "Xvfb did not start" >&2; return 1; }
     export DISPLAY=:$(cat "$DESKTOP_DIR/display")
+    # A desktop's colour rather than black, for screenshots people look at.
+    xsetroot -solid '#3b6e8f'
 
     # Windows mapped before the window manager is ready may never map: wait for its startup hook.
     openbox --startup "touch $DESKTOP_DIR/openbox-ready" >"$DESKTOP_DIR/openbox.log" 2>&1 &

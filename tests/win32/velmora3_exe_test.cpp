@@ -1,10 +1,9 @@
 // Drives the real velmora3.exe under Wine as a user would start it, and reads back what the system
 // sees of it: its windows, their styles, the one-copy rule, closing, and the resources.
 
-#include "win32/windows_api.hpp"
+#include "driver.hpp"
 
 #include "core/uptime.hpp"
-#include "win32/unique_handle.hpp"
 #include "win32/window_class.hpp"
 
 #include <gtest/gtest.h>
@@ -21,160 +20,6 @@ namespace velmora::win32 {
 namespace {
 
 using ModuleHandle = UniqueHandle<HMODULE, FreeLibrary>;
-using BitmapHandle = UniqueHandle<HBITMAP, DeleteObject>;
-
-// Generous bound for anything awaited: Wine on a busy two-core machine is slow, never this slow.
-constexpr DWORD Patience = 60000;
-
-std::string Utf8(std::wstring_view text) {
-    std::string narrow(text.size() * 3, '\0');
-    narrow.resize(static_cast<std::size_t>(
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(),
-                            static_cast<int>(narrow.size()), nullptr, nullptr)));
-    return narrow;
-}
-
-std::runtime_error SystemFailure(const char* what) {
-    return std::runtime_error(std::string(what) + " failed, error " + std::to_string(GetLastError()));
-}
-
-// The built program, its Unix path (from the test's environment) seen on Wine's Z: drive.
-std::wstring BuiltExe() {
-    const wchar_t* path = _wgetenv(L"VELMORA3_EXE");
-    if (!path)
-        throw std::runtime_error("VELMORA3_EXE is not set");
-    std::wstring exe = std::wstring(L"Z:") + path;
-    for (wchar_t& c : exe)
-        if (c == L'/')
-            c = L'\\';
-    return exe;
-}
-
-std::wstring UpperCase(std::wstring text) {
-    CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
-    return text;
-}
-
-bool WaitFor(const std::function<bool()>& condition) {
-    for (DWORD waited = 0; waited < Patience; waited += 50) {
-        if (condition())
-            return true;
-        Sleep(50);
-    }
-    return condition();
-}
-
-std::wstring WindowText(HWND window) {
-    wchar_t text[256];
-    return {text, static_cast<std::size_t>(GetWindowTextW(window, text, static_cast<int>(std::size(text))))};
-}
-
-SIZE WindowSize(HWND window) {
-    RECT rect;
-    GetWindowRect(window, &rect);
-    return {rect.right - rect.left, rect.bottom - rect.top};
-}
-
-// A copy of the built program in a folder of its own, removed with it. Tests start these, never the
-// built file, so tests running side by side never share a one-copy place.
-class InstalledCopy {
-public:
-    explicit InstalledCopy(std::wstring_view folderName) {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        m_folder = std::wstring(temp) + L"velmora3-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                   std::wstring(folderName);
-        m_exe = m_folder + L"\\velmora3.exe";
-        if (!CreateDirectoryW(m_folder.c_str(), nullptr))
-            throw SystemFailure("CreateDirectoryW");
-        if (!CopyFileW(BuiltExe().c_str(), m_exe.c_str(), TRUE))
-            throw SystemFailure("CopyFileW");
-    }
-    ~InstalledCopy() {
-        DeleteFileW(m_exe.c_str());
-        RemoveDirectoryW(m_folder.c_str());
-    }
-    InstalledCopy(const InstalledCopy&) = delete;
-    InstalledCopy& operator=(const InstalledCopy&) = delete;
-
-    const std::wstring& Exe() const { return m_exe; }
-
-private:
-    std::wstring m_folder;
-    std::wstring m_exe;
-};
-
-// A started program; ended by its handle if it still runs when the test is done with it.
-class Process {
-public:
-    explicit Process(const std::wstring& exe, std::wstring_view arguments = {}) {
-        std::wstring commandLine = L"\"" + exe + L"\"" + std::wstring(arguments);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION started{};
-        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                            &startup, &started))
-            throw SystemFailure("CreateProcessW");
-        const KernelHandle thread(started.hThread);
-        m_process = KernelHandle(started.hProcess);
-        m_id = started.dwProcessId;
-    }
-    ~Process() { Kill(); }
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-
-    // Loaded, past the one-copy check and into its message loop: the last step before the loop
-    // drops the taskbar button. (Wine's WaitForInputIdle can answer as soon as start-up first waits
-    // on another process, too early to go by.)
-    bool WaitUntilStarted() const {
-        const auto started = [this] {
-            const HWND application = Window(ApplicationWindowClass);
-            return application && (GetWindowLongW(application, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
-        };
-        return WaitFor([&] { return started() || !Running(); }) && started();
-    }
-    bool WaitForExit() const { return WaitForSingleObject(m_process.get(), Patience) == WAIT_OBJECT_0; }
-    bool Running() const { return WaitForSingleObject(m_process.get(), 0) == WAIT_TIMEOUT; }
-    DWORD ExitCode() const {
-        DWORD code = STILL_ACTIVE;
-        GetExitCodeProcess(m_process.get(), &code);
-        return code;
-    }
-    void Kill() const {
-        if (Running()) {
-            TerminateProcess(m_process.get(), 99);
-            WaitForExit();
-        }
-    }
-
-    // Its top-level window of one of our classes, or null.
-    HWND Window(const wchar_t* className) const {
-        struct Search {
-            DWORD processId;
-            const wchar_t* className;
-            HWND found;
-        } search{m_id, className, nullptr};
-        EnumWindows(
-            [](HWND window, LPARAM context) -> BOOL {
-                auto& search = *reinterpret_cast<Search*>(context);
-                DWORD processId = 0;
-                GetWindowThreadProcessId(window, &processId);
-                wchar_t name[64];
-                if (processId == search.processId && GetClassNameW(window, name, std::size(name)) &&
-                    std::wcscmp(name, search.className) == 0) {
-                    search.found = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return search.found;
-    }
-
-private:
-    KernelHandle m_process;
-    DWORD m_id = 0;
-};
 
 // The readout's width and height as the system measures the current uptime in the form's font.
 SIZE ReadoutSize() {
@@ -226,33 +71,6 @@ TEST(Velmora3ExeTest, StripFitsTheReadoutWithAPixelOfBackgroundLeftAndRightAndTw
         return size.cx == readout.cx + 2 && size.cy == readout.cy + 2;
     })) << size.cx
         << "x" << size.cy << " for a readout of " << readout.cx << "x" << readout.cy;
-}
-
-// A window's pixels as the screen shows them, as 0x00RRGGBB.
-std::vector<std::uint32_t> ScreenPixels(HWND window) {
-    RECT rect;
-    GetWindowRect(window, &rect);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height; // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    const BitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    const DcHandle screen(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
-    const DcHandle memory(CreateCompatibleDC(screen.get()));
-    SelectObject(memory.get(), bitmap.get());
-    BitBlt(memory.get(), 0, 0, width, height, screen.get(), rect.left, rect.top, SRCCOPY);
-    const auto* first = static_cast<const std::uint32_t*>(bits);
-    return {first, first + width * height};
-}
-
-std::uint32_t SystemColour(int index) {
-    const COLORREF colour = GetSysColor(index);
-    return GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour);
 }
 
 TEST(Velmora3ExeTest, ShownStripShowsTheReadoutTickingInTheWindowTextColourOnTheMenuColour) {

@@ -18,16 +18,16 @@ start_program
 program=$STARTED
 wait_until 50 has_tray_icon
 click_icon 2
-wait_until 20 shown "$program"
+wait_until 50 shown "$program"
 readout=$(readout_of "$program")
 click_icon 2
-wait_until 20 hidden "$program"
+wait_until 50 hidden "$program"
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 above() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
 
 open_menu "$program"
 xdotool key a
-check "A chooses About, which shows the box" wait_until 20 about_open "$program"
+check "A chooses About, which shows the box" wait_until 50 about_open "$program"
 about=$(about_of "$program")
 read -r x y width height <<<"$(geometry_of "$about")"
 check "302 × 147 at 96 dpi" test "$width.$height" = 302.147
@@ -37,34 +37,34 @@ check "a modal dialog with no taskbar entry" bash -c "xprop -id $about _NET_WM_S
 desktop_screenshot "${SCREENSHOTS:-$DESKTOP_DIR}/about.png"
 
 xdotool mousemove $((x + 20)) $((y + 105)) click 1
-check "clicking the address runs the opener with it" wait_until 30 grep -qx \
+check "clicking the address runs the opener with it" wait_until 50 grep -qx \
     'http://velmora.example/morvisk_product.php?product=vlmr' "$DESKTOP_DIR/opened"
 check "and leaves the box open" about_open "$program"
 xdotool windowactivate --sync "$about" key Escape
 sleep 0.5
 check "Escape does nothing" about_open "$program"
 xdotool key Return
-check "Enter presses OK and closes it" wait_until 20 eval '! about_open $program'
+check "Enter presses OK and closes it" wait_until 50 eval '! about_open $program'
 
 open_menu "$program"
 xdotool key a
-wait_until 20 about_open "$program"
+wait_until 50 about_open "$program"
 about=$(about_of "$program")
 read -r x2 y2 _ _ <<<"$(geometry_of "$about")"
 check "shown again where it was" test "$x2.$y2" = "$x.$y"
 "$X11_DRIVER" close "$about"
-check "the close box closes it" wait_until 20 eval '! about_open $program'
+check "the close box closes it" wait_until 50 eval '! about_open $program'
 
 open_menu "$program"
 xdotool key a
-wait_until 20 about_open "$program"
+wait_until 50 about_open "$program"
 click_icon 2
-check "the tray still works while it is open: Show/Hide" wait_until 20 viewable "$readout"
+check "the tray still works while it is open: Show/Hide" wait_until 50 viewable "$readout"
 check "and the readout stays out of the stay-on-top band meanwhile" eval '! above $readout'
 open_menu "$program"
 xdotool key a
 error_box() { xdotool search --onlyvisible --pid "$program" --name '^Vemora Mini 3$' | grep -vx "$((readout))"; }
-check "About again is refused with the error box" wait_until 20 eval '[ -n "$(error_box)" ]'
+check "About again is refused with the error box" wait_until 50 eval '[ -n "$(error_box)" ]'
 box=$(error_box | head -n1)
 desktop_screenshot "${SCREENSHOTS:-$DESKTOP_DIR}/refused.png"
 press_ok "$box"

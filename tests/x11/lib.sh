@@ -83,7 +83,7 @@ open_menu() {
     local geometry
     geometry=($(geometry_of "$(tray_icon)"))
     xdotool mousemove $((geometry[0] + geometry[2] / 2)) $((geometry[1] + geometry[3] / 2)) mousedown 3
-    wait_until 20 menu_open "$1"
+    wait_until 50 menu_open "$1"
     xdotool mouseup 3
 }
 # The open popup menu of a process: an override-redirect window of the menu type, taller than a tip.

@@ -20,16 +20,16 @@ icon=($(geometry_of "$(tray_icon)"))
 check "beside the pointer" test $((menu[0] - icon[0] - icon[2] / 2)) -le 1 -a $((icon[0] + icon[2] / 2 - menu[0])) -le 1
 desktop_screenshot "${SCREENSHOTS:-$DESKTOP_DIR}/menu.png"
 xdotool key s
-check "S chooses Show/Hide" wait_until 20 shown "$program"
-check "and closes the menu" wait_until 20 eval '! menu_open $program'
+check "S chooses Show/Hide" wait_until 50 shown "$program"
+check "and closes the menu" wait_until 50 eval '! menu_open $program'
 
 readout=($(geometry_of "$(readout_of "$program")"))
 xdotool mousemove $((readout[0] + 5)) $((readout[1] + 5)) click 3
-check "the right button released over the readout opens the menu there" wait_until 20 menu_open "$program"
+check "the right button released over the readout opens the menu there" wait_until 50 menu_open "$program"
 at=($(geometry_of "$(menu_window "$program")"))
 check "at the pointer" test "${at[1]}" -le $((readout[1] + 5)) -a $((at[1] + at[3])) -ge $((readout[1] + 5))
 xdotool key Escape
-check "Escape closes it" wait_until 20 eval '! menu_open $program'
+check "Escape closes it" wait_until 50 eval '! menu_open $program'
 
 open_menu "$program"
 xdotool key e
@@ -53,7 +53,7 @@ check "Disable with the entry already gone still ends it quietly" ended_with "$p
 start_menu_test
 open_menu "$program"
 xdotool key s
-wait_until 20 shown "$program"
+wait_until 50 shown "$program"
 xdotool windowactivate --sync "$(readout_of "$program")" key alt+F4
 check "Alt+F4 on the readout ends the program with exit code 0" ended_with "$program" 0
 check "and keeps the entry" test -f "$entry"

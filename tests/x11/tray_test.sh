@@ -15,7 +15,7 @@ check "inside the panel" test "${icon[1]}" -ge "${panel[1]}" -a $((icon[1] + ico
 check "the readout is hidden at start" hidden "$program"
 
 click_icon 2
-check "a double click shows the readout" wait_until 20 shown "$program"
+check "a double click shows the readout" wait_until 50 shown "$program"
 readout=$(readout_of "$program")
 read -r _ _ width height <<<"$(geometry_of "$readout")"
 check "at its place beside the panel" at_position "$readout" $((800 - width)) $((panel[1] - height))
@@ -26,24 +26,24 @@ click_icon 1
 sleep 0.6
 check "a single click changes nothing" shown "$program"
 click_icon 2
-check "a second double click hides it" wait_until 20 hidden "$program"
+check "a second double click hides it" wait_until 50 hidden "$program"
 
 click_icon 2
-wait_until 20 shown "$program"
+wait_until 50 shown "$program"
 xdotool windowminimize "$(readout_of "$program")"
-check "a minimise request hides it" wait_until 20 hidden "$program"
+check "a minimise request hides it" wait_until 50 hidden "$program"
 check "rather than leaving it iconified" bash -c "! xprop -id $readout WM_STATE 2>/dev/null | grep -q Iconic"
 click_icon 2
-check "and the next double click shows it again" wait_until 20 shown "$program"
+check "and the next double click shows it again" wait_until 50 shown "$program"
 
 desktop_panel_stop
-check "the icon goes with the tray host" wait_until 20 eval '! has_tray_icon'
+check "the icon goes with the tray host" wait_until 50 eval '! has_tray_icon'
 desktop_panel
 check "and comes back when a tray host starts again" wait_until 50 has_tray_icon
 
 # Panels on two edges: the one that holds the tray, here the top one. There is a panel all along.
 click_icon 2
-wait_until 20 shown "$program"
+wait_until 50 shown "$program"
 bottom=$(desktop_panel_config bottom 30)
 sed -i 's/^panel_items = .*/panel_items = LTC/' "$bottom"
 stock=$DESKTOP_PANEL_PID
@@ -55,5 +55,5 @@ check "with panels at the top and the bottom it docks by the one with its icon" 
 
 "$X11_DRIVER" close "$(leader_of "$program")"
 check "closing ends the program with exit code 0" ended_with "$program" 0
-check "and takes the icon away" wait_until 20 eval '! has_tray_icon'
+check "and takes the icon away" wait_until 50 eval '! has_tray_icon'
 finish

@@ -1,0 +1,275 @@
+#include "driver.hpp"
+
+#include "win32/window_class.hpp"
+
+#include <shellapi.h>
+
+#include <cstring>
+
+namespace velmora::win32 {
+
+std::string Utf8(std::wstring_view text) {
+    std::string narrow(text.size() * 3, '\0');
+    narrow.resize(static_cast<std::size_t>(
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(),
+                            static_cast<int>(narrow.size()), nullptr, nullptr)));
+    return narrow;
+}
+
+std::runtime_error SystemFailure(const char* what) {
+    return std::runtime_error(std::string(what) + " failed, error " + std::to_string(GetLastError()));
+}
+
+std::wstring BuiltExe() {
+    const wchar_t* path = _wgetenv(L"VELMORA3_EXE");
+    if (!path)
+        throw std::runtime_error("VELMORA3_EXE is not set");
+    std::wstring exe = std::wstring(L"Z:") + path;
+    for (wchar_t& c : exe)
+        if (c == L'/')
+            c = L'\\';
+    return exe;
+}
+
+std::wstring UpperCase(std::wstring text) {
+    CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+
+bool WaitFor(const std::function<bool()>& condition) {
+    for (DWORD waited = 0; waited < Patience; waited += 50) {
+        if (condition())
+            return true;
+        Sleep(50);
+    }
+    return condition();
+}
+
+std::wstring WindowText(HWND window) {
+    wchar_t text[256];
+    return {text, static_cast<std::size_t>(GetWindowTextW(window, text, static_cast<int>(std::size(text))))};
+}
+
+SIZE WindowSize(HWND window) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+POINT WindowPosition(HWND window) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    return {rect.left, rect.top};
+}
+
+InstalledCopy::InstalledCopy(std::wstring_view folderName) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    m_folder = std::wstring(temp) + L"velmora3-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+               std::wstring(folderName);
+    m_exe = m_folder + L"\\velmora3.exe";
+    if (!CreateDirectoryW(m_folder.c_str(), nullptr))
+        throw SystemFailure("CreateDirectoryW");
+    if (!CopyFileW(BuiltExe().c_str(), m_exe.c_str(), TRUE))
+        throw SystemFailure("CopyFileW");
+}
+
+InstalledCopy::~InstalledCopy() {
+    DeleteFileW(m_exe.c_str());
+    RemoveDirectoryW(m_folder.c_str());
+}
+
+Process::Process(const std::wstring& exe, std::wstring_view arguments) {
+    std::wstring commandLine = L"\"" + exe + L"\"" + std::wstring(arguments);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &started))
+        throw SystemFailure("CreateProcessW");
+    const KernelHandle thread(started.hThread);
+    m_process = KernelHandle(started.hProcess);
+    m_id = started.dwProcessId;
+}
+
+bool Process::WaitUntilStarted() const {
+    const auto started = [this] {
+        const HWND application = Window(ApplicationWindowClass);
+        return application && (GetWindowLongW(application, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    };
+    return WaitFor([&] { return started() || !Running(); }) && started();
+}
+
+DWORD Process::ExitCode() const {
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(m_process.get(), &code);
+    return code;
+}
+
+void Process::Kill() const {
+    if (Running()) {
+        TerminateProcess(m_process.get(), 99);
+        WaitForExit();
+    }
+}
+
+std::vector<HWND> Process::Windows(const wchar_t* className, const wchar_t* caption) const {
+    struct Search {
+        DWORD processId;
+        const wchar_t* className;
+        const wchar_t* caption;
+        std::vector<HWND> found;
+    } search{m_id, className, caption, {}};
+    EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+            auto& search = *reinterpret_cast<Search*>(context);
+            DWORD processId = 0;
+            GetWindowThreadProcessId(window, &processId);
+            wchar_t name[64];
+            if (processId == search.processId && GetClassNameW(window, name, std::size(name)) &&
+                std::wcscmp(name, search.className) == 0 && (!search.caption || WindowText(window) == search.caption))
+                search.found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND Process::Window(const wchar_t* className, const wchar_t* caption) const {
+    const std::vector<HWND> found = Windows(className, caption);
+    return found.empty() ? nullptr : found.front();
+}
+
+HWND Process::AwaitShown(const wchar_t* className, const wchar_t* caption) const {
+    HWND shown = nullptr;
+    WaitFor([&] {
+        for (const HWND window : Windows(className, caption)) {
+            if (IsWindowVisible(window)) {
+                shown = window;
+                return true;
+            }
+        }
+        return !Running();
+    });
+    return shown;
+}
+
+bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, Patience, &answer) != 0;
+}
+
+HWND FocusOf(HWND programWindow) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(programWindow, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+bool PostKey(HWND window, WPARAM virtualKey, bool alt) {
+    // One press with its scan code, and the context bit that tells Alt is held.
+    const LPARAM flags = 1 | static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC)) << 16 |
+                         (alt ? LPARAM{1} << 29 : 0);
+    return PostMessageW(window, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKey, flags) != 0;
+}
+
+bool PressKey(HWND programWindow, WPARAM virtualKey, bool alt) {
+    const HWND focus = FocusOf(programWindow);
+    return focus && PostKey(focus, virtualKey, alt);
+}
+
+bool IsDocked(HWND window) {
+    APPBARDATA taskbar{};
+    taskbar.cbSize = sizeof taskbar;
+    if (!SHAppBarMessage(ABM_GETTASKBARPOS, &taskbar) || taskbar.uEdge != ABE_BOTTOM)
+        throw std::runtime_error("the taskbar is not the bottom strip Wine reports");
+    const POINT at = WindowPosition(window);
+    const SIZE size = WindowSize(window);
+    return at.x == GetSystemMetrics(SM_CXSCREEN) - size.cx && at.y == taskbar.rc.top - size.cy;
+}
+
+namespace {
+
+bool ModifyTrayIcon(HWND window, DWORD action) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = window;
+    data.uID = TrayIconId;
+    return Shell_NotifyIconW(action, &data) != 0;
+}
+
+} // namespace
+
+bool TrayIconExists(HWND window) {
+    return ModifyTrayIcon(window, NIM_MODIFY);
+}
+
+bool DeleteTrayIcon(HWND window) {
+    return ModifyTrayIcon(window, NIM_DELETE);
+}
+
+std::wstring MessageBoxText(HWND box) {
+    // The message is the box's static control with text; the icon's has none.
+    std::wstring text;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM context) -> BOOL {
+            wchar_t name[64];
+            if (GetClassNameW(child, name, std::size(name)) && _wcsicmp(name, L"Static") == 0 &&
+                GetWindowTextLengthW(child) > 0) {
+                *reinterpret_cast<std::wstring*>(context) = WindowText(child);
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
+bool PressOk(HWND box) {
+    const HWND ok = GetDlgItem(box, IDOK);
+    return ok && PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
+}
+
+std::optional<std::wstring> RunValue() {
+    wchar_t value[1024];
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, RunKey, RunValueName, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return std::wstring(value);
+}
+
+void DeleteRunValue() {
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, RunKey, RunValueName);
+}
+
+std::vector<std::uint32_t> ScreenPixels(RECT rect) {
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const BitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const DcHandle screen(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
+    const DcHandle memory(CreateCompatibleDC(screen.get()));
+    SelectObject(memory.get(), bitmap.get());
+    BitBlt(memory.get(), 0, 0, width, height, screen.get(), rect.left, rect.top, SRCCOPY);
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    return {first, first + width * height};
+}
+
+std::vector<std::uint32_t> ScreenPixels(HWND window) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    return ScreenPixels(rect);
+}
+
+std::uint32_t SystemColour(int index) {
+    const COLORREF colour = GetSysColor(index);
+    return GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour);
+}
+
+} // namespace velmora::win32

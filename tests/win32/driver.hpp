@@ -1,0 +1,117 @@
+#pragma once
+
+// What the Wine tests share: copies of the built program, the started program and its windows, and
+// the user's and the shell's side of what the program shows (tray icon, registry, screen pixels).
+
+#include "win32/windows_api.hpp"
+
+#include "win32/unique_handle.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace velmora::win32 {
+
+// Generous bound for anything awaited: Wine on a busy two-core machine is slow, never this slow.
+constexpr DWORD Patience = 60000;
+
+// The program's tray icon: its id and the message its clicks arrive as.
+constexpr UINT TrayIconId = 100;
+constexpr UINT TrayCallback = WM_USER + 1;
+
+constexpr wchar_t RunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t RunValueName[] = L"mVk_vlmr3";
+
+// The system's own window classes: popup menus and dialog boxes (the error box among them).
+constexpr wchar_t MenuWindowClass[] = L"#32768";
+constexpr wchar_t DialogWindowClass[] = L"#32770";
+
+std::string Utf8(std::wstring_view text);
+std::runtime_error SystemFailure(const char* what);
+// The built program, its Unix path (from the test's environment) seen on Wine's Z: drive.
+std::wstring BuiltExe();
+std::wstring UpperCase(std::wstring text);
+bool WaitFor(const std::function<bool()>& condition);
+std::wstring WindowText(HWND window);
+SIZE WindowSize(HWND window);
+POINT WindowPosition(HWND window);
+
+// A copy of the built program in a folder of its own, removed with it. Tests start these, never the
+// built file, so tests running side by side never share a one-copy place.
+class InstalledCopy {
+public:
+    explicit InstalledCopy(std::wstring_view folderName);
+    ~InstalledCopy();
+    InstalledCopy(const InstalledCopy&) = delete;
+    InstalledCopy& operator=(const InstalledCopy&) = delete;
+
+    const std::wstring& Exe() const { return m_exe; }
+
+private:
+    std::wstring m_folder;
+    std::wstring m_exe;
+};
+
+// A started program; ended by its handle if it still runs when the test is done with it.
+class Process {
+public:
+    explicit Process(const std::wstring& exe, std::wstring_view arguments = {});
+    ~Process() { Kill(); }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // Loaded, past the one-copy check and into its message loop: the last step before the loop
+    // drops the taskbar button. (Wine's WaitForInputIdle can answer as soon as start-up first waits
+    // on another process, too early to go by.)
+    bool WaitUntilStarted() const;
+    bool WaitForExit() const { return WaitForSingleObject(m_process.get(), Patience) == WAIT_OBJECT_0; }
+    bool Running() const { return WaitForSingleObject(m_process.get(), 0) == WAIT_TIMEOUT; }
+    DWORD ExitCode() const;
+    void Kill() const;
+
+    // Its top-level windows of a class (with that caption, when one is given), top first.
+    std::vector<HWND> Windows(const wchar_t* className, const wchar_t* caption = nullptr) const;
+    // The first of them, or null.
+    HWND Window(const wchar_t* className, const wchar_t* caption = nullptr) const;
+    // The first one shown, once there is one; null when none is shown in time.
+    HWND AwaitShown(const wchar_t* className, const wchar_t* caption = nullptr) const;
+
+private:
+    KernelHandle m_process;
+    DWORD m_id = 0;
+};
+
+// Sends a message and waits until the window has handled it.
+bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Posts a key press to a window, as the keyboard sends it; with Alt held it is a system key.
+bool PostKey(HWND window, WPARAM virtualKey, bool alt = false);
+// Posts it to the window of the program that has the keyboard focus.
+bool PressKey(HWND programWindow, WPARAM virtualKey, bool alt = false);
+// The window of the program's thread that has the keyboard focus.
+HWND FocusOf(HWND programWindow);
+
+// Whether the window sits in the screen corner beside the taskbar, as the shell reports it.
+bool IsDocked(HWND window);
+
+// Whether the shell holds the program's tray icon for the window (modifying it succeeds only then).
+bool TrayIconExists(HWND window);
+bool DeleteTrayIcon(HWND window);
+
+// The message of a message box, and its OK button pressed.
+std::wstring MessageBoxText(HWND box);
+bool PressOk(HWND box);
+
+// The program's autostart value under the user's Run key.
+std::optional<std::wstring> RunValue();
+void DeleteRunValue();
+
+// Pixels as the screen shows them, as 0x00RRGGBB, rows top to bottom.
+std::vector<std::uint32_t> ScreenPixels(RECT rect);
+std::vector<std::uint32_t> ScreenPixels(HWND window);
+std::uint32_t SystemColour(int index);
+
+} // namespace velmora::win32

@@ -1,0 +1,61 @@
+// A start without a taskbar: Wine's shell (explorer.exe, which holds it) ended while this process
+// keeps the session's desktop. Wine starts its shell again with the first process after the last
+// one on the desktop has ended, so this file comes last, and ctest runs each case in a process of
+// its own: the next case has its taskbar back.
+
+#include "driver.hpp"
+
+#include "win32/window_class.hpp"
+
+#include <gtest/gtest.h>
+
+namespace velmora::win32 {
+namespace {
+
+// The system's text for an error code, without its line break and full stop.
+std::wstring SystemText(DWORD code) {
+    wchar_t buffer[512];
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                  buffer, static_cast<DWORD>(std::size(buffer)), nullptr);
+    while (length > 0 && (buffer[length - 1] <= L' ' || buffer[length - 1] == L'.'))
+        --length;
+    return {buffer, length};
+}
+
+TEST(NoTaskbarTest, StartReportsTheSystemErrorOnceThenShowsTheReadoutAtItsDesignPlaceWithATaskbarButton) {
+    const InstalledCopy installed(L"no-taskbar");
+    const HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+    ASSERT_NE(taskbar, nullptr);
+    DWORD shellId = 0;
+    GetWindowThreadProcessId(taskbar, &shellId);
+    const KernelHandle shell(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, shellId));
+    ASSERT_TRUE(shell);
+    ASSERT_TRUE(TerminateProcess(shell.get(), 1));
+    ASSERT_EQ(WaitForSingleObject(shell.get(), Patience), WAIT_OBJECT_0);
+    SetLastError(0);
+    ASSERT_EQ(FindWindowW(L"Shell_TrayWnd", nullptr), nullptr);
+    const DWORD code = GetLastError();
+
+    const Process program(installed.Exe());
+    const HWND box = program.AwaitShown(DialogWindowClass);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(WindowText(box), L"Vemora Mini 3");
+    EXPECT_EQ(MessageBoxText(box), code ? L"System Error.  Code: " + std::to_wstring(code) + L".\n" +
+                                              SystemText(code) + L"."
+                                        : L"A call to an OS function failed.");
+    // Every tick behind the box fails to dock again; the failure is reported once.
+    Sleep(3000);
+    EXPECT_EQ(program.Windows(DialogWindowClass).size(), 1u);
+    ASSERT_TRUE(PressOk(box));
+
+    const HWND main = program.AwaitShown(FormWindowClass, L"FormMain");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(WindowPosition(main).x, 188);
+    EXPECT_EQ(WindowPosition(main).y, 114);
+    const HWND application = program.Window(ApplicationWindowClass);
+    EXPECT_TRUE(IsWindowVisible(application));
+    EXPECT_FALSE(GetWindowLongW(application, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) << "it keeps its taskbar button";
+}
+
+} // namespace
+} // namespace velmora::win32

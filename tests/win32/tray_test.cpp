@@ -1,0 +1,61 @@
+// The tray icon: there while the program runs, back on a new taskbar, and its clicks.
+
+#include "driver.hpp"
+
+#include "win32/window_class.hpp"
+
+#include <gtest/gtest.h>
+
+namespace velmora::win32 {
+namespace {
+
+TEST(TrayTest, IconIsThereWhileTheProgramRunsAndItsDoubleClickShowsAndHidesTheReadout) {
+    const InstalledCopy installed(L"tray");
+    const Process program(installed.Exe());
+    ASSERT_TRUE(program.WaitUntilStarted());
+    const HWND main = program.Window(FormWindowClass);
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(TrayIconExists(main));
+
+    const struct {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool shownAfter;
+    } steps[] = {
+        {"a single click on the icon", TrayCallback, TrayIconId, WM_LBUTTONDOWN, false},
+        {"a double click", TrayCallback, TrayIconId, WM_LBUTTONDBLCLK, true},
+        {"a single click", TrayCallback, TrayIconId, WM_LBUTTONDOWN, true},
+        {"a minimise request", WM_SYSCOMMAND, SC_MINIMIZE, 0, false},
+        {"a double click", TrayCallback, TrayIconId, WM_LBUTTONDBLCLK, true},
+        {"another double click", TrayCallback, TrayIconId, WM_LBUTTONDBLCLK, false},
+    };
+    for (const auto& [what, message, wParam, lParam, shownAfter] : steps) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(Send(main, message, wParam, lParam));
+        EXPECT_EQ(IsWindowVisible(main) != FALSE, shownAfter);
+        EXPECT_FALSE(IsIconic(main)) << "hidden, never minimised";
+    }
+
+    ASSERT_TRUE(PostMessageW(main, WM_CLOSE, 0, 0));
+    ASSERT_TRUE(program.WaitForExit());
+    EXPECT_FALSE(TrayIconExists(main));
+}
+
+TEST(TrayTest, NewTaskbarGetsTheIconBack) {
+    const InstalledCopy installed(L"taskbar-created");
+    const Process program(installed.Exe());
+    ASSERT_TRUE(program.WaitUntilStarted());
+    const HWND main = program.Window(FormWindowClass);
+    ASSERT_NE(main, nullptr);
+
+    // As a restarted shell has none of the old icons, and tells every top-level window so.
+    ASSERT_TRUE(DeleteTrayIcon(main));
+    ASSERT_FALSE(TrayIconExists(main));
+    ASSERT_TRUE(Send(main, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0));
+    EXPECT_TRUE(TrayIconExists(main));
+}
+
+} // namespace
+} // namespace velmora::win32
