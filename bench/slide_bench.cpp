@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -52,7 +53,12 @@ int main(int argc, char** argv) {
 
     std::printf("| step | wall (ms) | CPU (ms) |\n|---|---|---|\n");
     fromDesignPosition();
-    Report("start-up slide, hidden, 188,114 to the corner", Measure([&] { form.Posunokno(); }));
+    form.Posunokno();
+    const int steps = velmora::SlideSteps({188, 114}, {form.Window->Left(), form.Window->Top()});
+    const std::string slide =
+        "start-up slide of the hidden window, 188,114 to the corner (" + std::to_string(steps) + " steps)";
+    fromDesignPosition();
+    Report(slide.c_str(), Measure([&] { form.Posunokno(); }));
 
     form.Window->Show();
     Fl::wait(0.5); // let the window manager map it
