@@ -93,9 +93,11 @@ void Form::Show() {
         m_top = (GetSystemMetrics(SM_CYSCREEN) - m_height) / 2;
         Place();
     }
+    // Appearing is no reason to take the keyboard from the user's window (under Wine an activated
+    // popup would also become the window manager's to place).
     if (m_application.IsMainForm(*this))
         ShowWindow(m_application.Window(), SW_SHOWNOACTIVATE);
-    ShowWindow(Window(), SW_SHOWNORMAL);
+    ShowWindow(Window(), SW_SHOWNOACTIVATE);
     SetWindowPos(Window(), m_stayOnTop && !m_application.ModalForm() ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
@@ -153,6 +155,8 @@ int Form::ShowModal() {
         const Application::ModalScope modal(m_application, *this);
         m_modalResult = 0;
         Show();
+        // Asked for by the user, it takes the keyboard.
+        SetForegroundWindow(Window());
         while (!m_modalResult && !m_application.Terminated())
             m_application.HandleNextMessage();
         stillActive = GetActiveWindow() == Window();

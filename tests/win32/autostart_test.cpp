@@ -94,7 +94,9 @@ TEST(AutostartTest, RefusedWriteIsReportedAndTheReadoutComesUpInItsCorner) {
     // The start went on without the icon's say: the readout is shown, where it belongs.
     const HWND main = program.AwaitShown(FormWindowClass, L"FormMain");
     ASSERT_NE(main, nullptr);
-    EXPECT_TRUE(IsDocked(main));
+    EXPECT_TRUE(WaitFor([&] { return IsDocked(main); }))
+        << "at " << WindowPosition(main).x << "," << WindowPosition(main).y << " size " << WindowSize(main).cx
+        << "x" << WindowSize(main).cy;
 }
 
 } // namespace

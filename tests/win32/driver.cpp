@@ -84,8 +84,8 @@ Process::Process(const std::wstring& exe, std::wstring_view arguments) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &started))
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &started))
         throw SystemFailure("CreateProcessW");
     const KernelHandle thread(started.hThread);
     m_process = KernelHandle(started.hProcess);
@@ -127,7 +127,8 @@ std::vector<HWND> Process::Windows(const wchar_t* className, const wchar_t* capt
             GetWindowThreadProcessId(window, &processId);
             wchar_t name[64];
             if (processId == search.processId && GetClassNameW(window, name, std::size(name)) &&
-                std::wcscmp(name, search.className) == 0 && (!search.caption || WindowText(window) == search.caption))
+                std::wcscmp(name, search.className) == 0 &&
+                (!search.caption || WindowText(window) == search.caption))
                 search.found.push_back(window);
             return TRUE;
         },
@@ -162,13 +163,15 @@ bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 HWND FocusOf(HWND programWindow) {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
-    return GetGUIThreadInfo(GetWindowThreadProcessId(programWindow, nullptr), &info) ? info.hwndFocus : nullptr;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(programWindow, nullptr), &info) ? info.hwndFocus
+                                                                                     : nullptr;
 }
 
 bool PostKey(HWND window, WPARAM virtualKey, bool alt) {
     // One press with its scan code, and the context bit that tells Alt is held.
-    const LPARAM flags = 1 | static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC)) << 16 |
-                         (alt ? LPARAM{1} << 29 : 0);
+    const LPARAM flags =
+        1 | static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC)) << 16 |
+        (alt ? LPARAM{1} << 29 : 0);
     return PostMessageW(window, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKey, flags) != 0;
 }
 
@@ -233,7 +236,8 @@ bool PressOk(HWND box) {
 std::optional<std::wstring> RunValue() {
     wchar_t value[1024];
     DWORD size = sizeof value;
-    if (RegGetValueW(HKEY_CURRENT_USER, RunKey, RunValueName, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+    if (RegGetValueW(HKEY_CURRENT_USER, RunKey, RunValueName, RRF_RT_REG_SZ, nullptr, value, &size) !=
+        ERROR_SUCCESS)
         return std::nullopt;
     return std::wstring(value);
 }

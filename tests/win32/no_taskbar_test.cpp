@@ -15,8 +15,8 @@ namespace {
 // The system's text for an error code, without its line break and full stop.
 std::wstring SystemText(DWORD code) {
     wchar_t buffer[512];
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                                  buffer, static_cast<DWORD>(std::size(buffer)), nullptr);
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                                  0, buffer, static_cast<DWORD>(std::size(buffer)), nullptr);
     while (length > 0 && (buffer[length - 1] <= L' ' || buffer[length - 1] == L'.'))
         --length;
     return {buffer, length};
@@ -24,6 +24,8 @@ std::wstring SystemText(DWORD code) {
 
 TEST(NoTaskbarTest, StartReportsTheSystemErrorOnceThenShowsTheReadoutAtItsDesignPlaceWithATaskbarButton) {
     const InstalledCopy installed(L"no-taskbar");
+    // The session starts its shell with the first process that asks for the desktop.
+    GetDesktopWindow();
     const HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
     ASSERT_NE(taskbar, nullptr);
     DWORD shellId = 0;
@@ -40,9 +42,9 @@ TEST(NoTaskbarTest, StartReportsTheSystemErrorOnceThenShowsTheReadoutAtItsDesign
     const HWND box = program.AwaitShown(DialogWindowClass);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(WindowText(box), L"Vemora Mini 3");
-    EXPECT_EQ(MessageBoxText(box), code ? L"System Error.  Code: " + std::to_wstring(code) + L".\n" +
-                                              SystemText(code) + L"."
-                                        : L"A call to an OS function failed.");
+    EXPECT_EQ(MessageBoxText(box),
+              code ? L"System Error.  Code: " + std::to_wstring(code) + L".\n" + SystemText(code) + L"."
+                   : L"A call to an OS function failed.");
     // Every tick behind the box fails to dock again; the failure is reported once.
     Sleep(3000);
     EXPECT_EQ(program.Windows(DialogWindowClass).size(), 1u);
@@ -54,7 +56,8 @@ TEST(NoTaskbarTest, StartReportsTheSystemErrorOnceThenShowsTheReadoutAtItsDesign
     EXPECT_EQ(WindowPosition(main).y, 114);
     const HWND application = program.Window(ApplicationWindowClass);
     EXPECT_TRUE(IsWindowVisible(application));
-    EXPECT_FALSE(GetWindowLongW(application, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) << "it keeps its taskbar button";
+    EXPECT_FALSE(GetWindowLongW(application, GWL_EXSTYLE) & WS_EX_TOOLWINDOW)
+        << "it keeps its taskbar button";
 }
 
 } // namespace

@@ -1,0 +1,269 @@
+// The tray menu and what its items do, the readout's Alt+F4, and the modal About box.
+
+#include "driver.hpp"
+
+#include "core/dpi.hpp"
+#include "core/icon.hpp"
+#include "program/maker.h"
+#include "win32/window_class.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace velmora::win32 {
+namespace {
+
+// Opens the tray icon's menu as a right press on the icon does.
+HWND OpenTrayMenu(const Process& program, HWND main) {
+    PostMessageW(main, TrayCallback, TrayIconId, WM_RBUTTONDOWN);
+    return program.AwaitShown(MenuWindowClass);
+}
+
+// Chooses an item of the tray menu by its accelerator key.
+void ChooseFromTrayMenu(const Process& program, HWND main, wchar_t key) {
+    const HWND menu = OpenTrayMenu(program, main);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(PostKey(menu, key));
+}
+
+struct Ending {
+    const char* name;
+    void (*end)(const Process& program, HWND main);
+    bool autostartKept;
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) {
+    *out << ending.name;
+}
+
+class EndingTest : public testing::TestWithParam<Ending> {};
+
+TEST_P(EndingTest, EndsTheProgramWithExitCodeZero) {
+    const InstalledCopy installed(L"ending");
+    const Process program(installed.Exe());
+    ASSERT_TRUE(program.WaitUntilStarted());
+    const HWND main = program.Window(FormWindowClass);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(RunValue());
+
+    GetParam().end(program, main);
+
+    ASSERT_TRUE(program.WaitForExit());
+    EXPECT_EQ(program.ExitCode(), 0u);
+    EXPECT_EQ(RunValue().has_value(), GetParam().autostartKept);
+    EXPECT_FALSE(TrayIconExists(main));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MenuTest, EndingTest,
+    testing::Values(Ending{"Disable",
+                           [](const Process& program, HWND main) { ChooseFromTrayMenu(program, main, 'D'); },
+                           false},
+                    Ending{"Exit",
+                           [](const Process& program, HWND main) { ChooseFromTrayMenu(program, main, 'E'); },
+                           true},
+                    Ending{"AltF4OnTheReadout",
+                           [](const Process&, HWND main) {
+                               ASSERT_TRUE(Send(main, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK));
+                               // As a click on it gives it the keyboard.
+                               ASSERT_TRUE(SetForegroundWindow(main));
+                               ASSERT_TRUE(WaitFor([&] { return FocusOf(main) == main; }));
+                               ASSERT_TRUE(PressKey(main, VK_F4, true));
+                           },
+                           true}),
+    [](const testing::TestParamInfo<Ending>& info) { return info.param.name; });
+
+std::wstring Wide(const char* text) {
+    std::wstring wide(std::strlen(text), L'\0');
+    wide.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), static_cast<int>(wide.size()) + 1)));
+    return wide;
+}
+
+// Opens the About box from the tray menu.
+HWND OpenAbout(const Process& program, HWND main) {
+    const HWND menu = OpenTrayMenu(program, main);
+    if (!menu || !PostKey(menu, 'A'))
+        return nullptr;
+    return program.AwaitShown(FormWindowClass, L"About");
+}
+
+// A label of the About box as its design gives it (design pixels), with its text.
+struct AboutLabel {
+    int left;
+    int top;
+    std::wstring text;
+    const wchar_t* face;
+    int height;
+    bool underline;
+    int wrapWidth; // 0: one line
+};
+
+// The label's pixels as the system draws its text: in the window-text colour over the window colour.
+std::vector<std::uint32_t> DrawnLabel(const AboutLabel& label, int dpi, RECT& bounds) {
+    const FontHandle font(CreateFontW(
+        ScaleForDpi(label.height, dpi), 0, 0, 0, FW_NORMAL, FALSE, label.underline, FALSE, DEFAULT_CHARSET,
+        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, label.face));
+    const UINT format = DT_NOPREFIX | (label.wrapWidth ? DT_WORDBREAK : DT_SINGLELINE);
+    const DcHandle dc(CreateCompatibleDC(nullptr));
+    SelectObject(dc.get(), font.get());
+    bounds = {0, 0, ScaleForDpi(label.wrapWidth, dpi), 0};
+    DrawTextW(dc.get(), label.text.c_str(), -1, &bounds, format | DT_CALCRECT);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = bounds.right;
+    info.bmiHeader.biHeight = -bounds.bottom; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const BitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    SelectObject(dc.get(), bitmap.get());
+    FillRect(dc.get(), &bounds, GetSysColorBrush(COLOR_WINDOW));
+    SetBkMode(dc.get(), TRANSPARENT);
+    SetTextColor(dc.get(), GetSysColor(COLOR_WINDOWTEXT));
+    DrawTextW(dc.get(), label.text.c_str(), -1, &bounds, format);
+    GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> pixels(first, first + bounds.right * bounds.bottom);
+    for (std::uint32_t& pixel : pixels)
+        pixel &= 0xFFFFFF;
+    return pixels;
+}
+
+// How many pixels of the picture differ by more than rounding from the clock face blended over the
+// window colour.
+int PictureMismatches(const std::vector<std::uint32_t>& shown, int size) {
+    const std::vector<std::uint8_t> clock = ClockIcon(size);
+    const std::uint32_t background = SystemColour(COLOR_WINDOW);
+    int mismatches = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const unsigned alpha = clock[i * 4 + 3];
+        for (int channel = 0; channel < 3; ++channel) {
+            const int shift = 16 - 8 * channel; // red, green, blue
+            const unsigned under = background >> shift & 0xFF;
+            const unsigned expected =
+                (clock[i * 4 + static_cast<std::size_t>(channel)] * alpha + under * (255 - alpha)) / 255;
+            if (std::abs(static_cast<int>(shown[i] >> shift & 0xFF) - static_cast<int>(expected)) > 2) {
+                ++mismatches;
+                break;
+            }
+        }
+    }
+    return mismatches;
+}
+
+RECT ClientRectOnScreen(HWND window, int left, int top, int width, int height) {
+    POINT origin{left, top};
+    ClientToScreen(window, &origin);
+    return {origin.x, origin.y, origin.x + width, origin.y + height};
+}
+
+TEST(AboutTest, IsAModalToolWindowWithItsTextsPictureAndDefaultOkButton) {
+    const InstalledCopy installed(L"about");
+    const Process program(installed.Exe());
+    ASSERT_TRUE(program.WaitUntilStarted());
+    const HWND main = program.Window(FormWindowClass);
+    const HWND application = program.Window(ApplicationWindowClass);
+    ASSERT_TRUE(Send(main, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK));
+    ASSERT_TRUE(IsWindowVisible(main));
+
+    const HWND about = OpenAbout(program, main);
+    ASSERT_NE(about, nullptr);
+    const int dpi = static_cast<int>(GetDpiForWindow(about));
+    const auto scaled = [dpi](int designValue) { return ScaleForDpi(designValue, dpi); };
+    RECT client;
+    GetClientRect(about, &client);
+    EXPECT_EQ(client.right, scaled(302));
+    EXPECT_EQ(client.bottom, scaled(147));
+    const LONG style = GetWindowLongW(about, GWL_STYLE);
+    EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_THICKFRAME), WS_CAPTION | WS_SYSMENU);
+    EXPECT_TRUE(GetWindowLongW(about, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_EQ(GetWindow(about, GW_OWNER), application);
+    const POINT at = WindowPosition(about);
+    const SIZE size = WindowSize(about);
+    EXPECT_EQ(at.x, (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2);
+    EXPECT_EQ(at.y, (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2);
+
+    const HWND ok = FindWindowExW(about, nullptr, L"Button", L"OK");
+    ASSERT_NE(ok, nullptr);
+    RECT button;
+    GetWindowRect(ok, &button);
+    MapWindowPoints(nullptr, about, reinterpret_cast<POINT*>(&button), 2);
+    EXPECT_EQ(button.left, scaled(124));
+    EXPECT_EQ(button.top, scaled(116));
+    EXPECT_EQ(button.right - button.left, scaled(49));
+    EXPECT_EQ(button.bottom - button.top, scaled(21));
+    EXPECT_EQ(GetWindowLongW(ok, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+
+    const AboutLabel labels[] = {
+        {76, 8, L"Product Name: Velmora", L"Verdana", -11, false, 0},
+        {76, 28, L"Version: 3", L"Verdana", -11, false, 0},
+        {76, 48, Wide("Author: " VELMORA_AUTHOR), L"Verdana", -11, false, 0},
+        {8, 68, Wide(VELMORA_COPYRIGHT), L"Verdana", -11, false, 0},
+        {8, 84, Wide("Url: http://" VELMORA_HOST "/morvisk_product.php?product=vlmr"), L"Tahoma", -9, true,
+         15},
+    };
+    for (const AboutLabel& label : labels) {
+        SCOPED_TRACE(Utf8(label.text));
+        RECT bounds;
+        const std::vector<std::uint32_t> drawn = DrawnLabel(label, dpi, bounds);
+        const RECT place =
+            ClientRectOnScreen(about, scaled(label.left), scaled(label.top), bounds.right, bounds.bottom);
+        EXPECT_TRUE(WaitFor([&] { return ScreenPixels(place) == drawn; }));
+    }
+    // The clock face at the picture's smaller side (65 × 57), centred in it.
+    const int side = scaled(57);
+    const RECT picture =
+        ClientRectOnScreen(about, scaled(8) + (scaled(65) - side) / 2, scaled(8), side, side);
+    EXPECT_TRUE(WaitFor([&] { return PictureMismatches(ScreenPixels(picture), side) == 0; }))
+        << PictureMismatches(ScreenPixels(picture), side) << " pixels differ";
+
+    // Meanwhile the readout takes no input and has left the stay-on-top band.
+    EXPECT_FALSE(IsWindowEnabled(main));
+    EXPECT_FALSE(IsWindowEnabled(application));
+    EXPECT_FALSE(GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+    ASSERT_EQ(FocusOf(about), ok);
+    ASSERT_TRUE(PressKey(about, VK_RETURN));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(about); })) << "Enter presses OK";
+    EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_TRUE(IsWindowEnabled(application));
+    EXPECT_TRUE(GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+TEST(AboutTest, RefusesASecondRunClosesWithItsCloseBoxAndEndsWithTheProgram) {
+    const InstalledCopy installed(L"about-again");
+    const Process program(installed.Exe());
+    ASSERT_TRUE(program.WaitUntilStarted());
+    const HWND main = program.Window(FormWindowClass);
+    HWND about = OpenAbout(program, main);
+    ASSERT_NE(about, nullptr);
+
+    // The tray still reaches the program: About again is refused with the error box.
+    const HWND menu = OpenTrayMenu(program, main);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(PostKey(menu, 'A'));
+    const HWND box = program.AwaitShown(DialogWindowClass);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(WindowText(box), L"Vemora Mini 3");
+    EXPECT_EQ(MessageBoxText(box), L"Cannot make a visible window modal.");
+    ASSERT_TRUE(PressOk(box));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+    EXPECT_TRUE(IsWindowVisible(about));
+
+    ASSERT_TRUE(PostMessageW(about, WM_SYSCOMMAND, SC_CLOSE, 0));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(about); })) << "the close box closes it";
+    EXPECT_TRUE(program.Running());
+    EXPECT_FALSE(IsWindowVisible(main)) << "and the readout stays hidden";
+
+    ASSERT_EQ(OpenAbout(program, main), about) << "the same box, shown again";
+    ChooseFromTrayMenu(program, main, 'E');
+    ASSERT_TRUE(program.WaitForExit());
+    EXPECT_EQ(program.ExitCode(), 0u);
+}
+
+} // namespace
+} // namespace velmora::win32
