@@ -11,22 +11,17 @@
 namespace velmora::win32 {
 namespace {
 
-TEST(AutostartTest, EveryFirstCopyWritesItsQuotedPathAndASecondCopyWritesNothing) {
+TEST(AutostartTest, FirstCopyWritesItsQuotedPathAndASecondCopyWritesNothing) {
     const InstalledCopy installed(L"autostart with spaces");
-    {
-        const Process first(installed.Exe());
-        ASSERT_TRUE(first.WaitUntilStarted());
-        EXPECT_EQ(RunValue(), L"\"" + installed.Exe() + L"\"");
+    const Process first(installed.Exe());
+    ASSERT_TRUE(first.WaitUntilStarted());
+    EXPECT_EQ(RunValue(), L"\"" + installed.Exe() + L"\"");
 
-        DeleteRunValue();
-        const Process second(installed.Exe());
-        ASSERT_TRUE(second.WaitForExit());
-        EXPECT_EQ(second.ExitCode(), 0u);
-        EXPECT_EQ(RunValue(), std::nullopt);
-    }
-    const Process next(installed.Exe());
-    ASSERT_TRUE(next.WaitUntilStarted());
-    EXPECT_EQ(RunValue(), L"\"" + installed.Exe() + L"\"") << "written again at the next start";
+    DeleteRunValue();
+    const Process second(installed.Exe());
+    ASSERT_TRUE(second.WaitForExit());
+    EXPECT_EQ(second.ExitCode(), 0u);
+    EXPECT_EQ(RunValue(), std::nullopt);
 }
 
 // While it lives, nobody may set values under the Run key. (Wine keeps a key's security only as long

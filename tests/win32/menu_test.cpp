@@ -61,9 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Ending{"Disable",
                            [](const Process& program, HWND main) { ChooseFromTrayMenu(program, main, 'D'); },
                            false},
-                    Ending{"Exit",
-                           [](const Process& program, HWND main) { ChooseFromTrayMenu(program, main, 'E'); },
-                           true},
                     Ending{"AltF4OnTheReadout",
                            [](const Process&, HWND main) {
                                ASSERT_TRUE(Send(main, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK));
@@ -82,12 +79,15 @@ std::wstring Wide(const char* text) {
     return wide;
 }
 
-// Opens the About box from the tray menu.
-HWND OpenAbout(const Process& program, HWND main) {
-    const HWND menu = OpenTrayMenu(program, main);
+// Chooses About from an open menu: the About box, once shown.
+HWND ChooseAbout(const Process& program, HWND menu) {
     if (!menu || !PostKey(menu, 'A'))
         return nullptr;
     return program.AwaitShown(FormWindowClass, L"About");
+}
+
+HWND OpenAbout(const Process& program, HWND main) {
+    return ChooseAbout(program, OpenTrayMenu(program, main));
 }
 
 // A label of the About box as its design gives it (design pixels), with its text.
@@ -169,7 +169,15 @@ TEST(AboutTest, IsAModalToolWindowWithItsTextsPictureAndDefaultOkButton) {
     ASSERT_TRUE(Send(main, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK));
     ASSERT_TRUE(IsWindowVisible(main));
 
-    const HWND about = OpenAbout(program, main);
+    // This time from the readout's context menu, which opens where the message says.
+    const POINT click{200, 150};
+    ASSERT_TRUE(
+        PostMessageW(main, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(main), MAKELPARAM(click.x, click.y)));
+    const HWND menu = program.AwaitShown(MenuWindowClass);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(WindowPosition(menu).x, click.x);
+    EXPECT_EQ(WindowPosition(menu).y, click.y);
+    const HWND about = ChooseAbout(program, menu);
     ASSERT_NE(about, nullptr);
     const int dpi = static_cast<int>(GetDpiForWindow(about));
     const auto scaled = [dpi](int designValue) { return ScaleForDpi(designValue, dpi); };
@@ -234,7 +242,7 @@ TEST(AboutTest, IsAModalToolWindowWithItsTextsPictureAndDefaultOkButton) {
     EXPECT_TRUE(GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
-TEST(AboutTest, RefusesASecondRunClosesWithItsCloseBoxAndEndsWithTheProgram) {
+TEST(AboutTest, RefusesASecondRunClosesWithItsCloseBoxAndEndsWithTheProgramsExit) {
     const InstalledCopy installed(L"about-again");
     const Process program(installed.Exe());
     ASSERT_TRUE(program.WaitUntilStarted());
@@ -260,9 +268,12 @@ TEST(AboutTest, RefusesASecondRunClosesWithItsCloseBoxAndEndsWithTheProgram) {
     EXPECT_FALSE(IsWindowVisible(main)) << "and the readout stays hidden";
 
     ASSERT_EQ(OpenAbout(program, main), about) << "the same box, shown again";
+    // Exit, meanwhile: the modal run ends with the program, whose autostart entry stays.
     ChooseFromTrayMenu(program, main, 'E');
     ASSERT_TRUE(program.WaitForExit());
     EXPECT_EQ(program.ExitCode(), 0u);
+    EXPECT_TRUE(RunValue());
+    EXPECT_FALSE(TrayIconExists(main));
 }
 
 } // namespace

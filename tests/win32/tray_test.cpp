@@ -1,4 +1,4 @@
-// The tray icon: there while the program runs, back on a new taskbar, and its clicks.
+// The tray icon: there while the program runs and back on a new taskbar; what its clicks do.
 
 #include "driver.hpp"
 
@@ -9,7 +9,7 @@
 namespace velmora::win32 {
 namespace {
 
-TEST(TrayTest, IconIsThereWhileTheProgramRunsAndItsDoubleClickShowsAndHidesTheReadout) {
+TEST(TrayTest, IconLivesWithTheProgramComesBackOnANewTaskbarAndItsDoubleClickShowsAndHidesTheReadout) {
     const InstalledCopy installed(L"tray");
     const Process program(installed.Exe());
     ASSERT_TRUE(program.WaitUntilStarted());
@@ -38,23 +38,15 @@ TEST(TrayTest, IconIsThereWhileTheProgramRunsAndItsDoubleClickShowsAndHidesTheRe
         EXPECT_FALSE(IsIconic(main)) << "hidden, never minimised";
     }
 
-    ASSERT_TRUE(PostMessageW(main, WM_CLOSE, 0, 0));
-    ASSERT_TRUE(program.WaitForExit());
-    EXPECT_FALSE(TrayIconExists(main));
-}
-
-TEST(TrayTest, NewTaskbarGetsTheIconBack) {
-    const InstalledCopy installed(L"taskbar-created");
-    const Process program(installed.Exe());
-    ASSERT_TRUE(program.WaitUntilStarted());
-    const HWND main = program.Window(FormWindowClass);
-    ASSERT_NE(main, nullptr);
-
     // As a restarted shell has none of the old icons, and tells every top-level window so.
     ASSERT_TRUE(DeleteTrayIcon(main));
     ASSERT_FALSE(TrayIconExists(main));
     ASSERT_TRUE(Send(main, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0));
     EXPECT_TRUE(TrayIconExists(main));
+
+    ASSERT_TRUE(PostMessageW(main, WM_CLOSE, 0, 0));
+    ASSERT_TRUE(program.WaitForExit());
+    EXPECT_FALSE(TrayIconExists(main));
 }
 
 } // namespace
