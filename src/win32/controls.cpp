@@ -54,8 +54,10 @@ bool Label::Contains(POINT point) const {
 
 void Label::Paint(HDC dc) const {
     const HGDIOBJ previous = SelectObject(dc, m_font.get());
-    RECT bounds{m_left, m_top, m_left + m_width, m_top + m_height};
-    DrawTextW(dc, m_caption.c_str(), static_cast<int>(m_caption.size()), &bounds, Format());
+    // Wrapped against the width it was measured against, so that the lines break as measured; a
+    // word longer than that runs on into the label's widened part.
+    RECT bounds{m_left, m_top, m_left + (m_wrapWidth ? m_wrapWidth : m_width), m_top + m_height};
+    DrawTextW(dc, m_caption.c_str(), static_cast<int>(m_caption.size()), &bounds, Format() | DT_NOCLIP);
     SelectObject(dc, previous);
 }
 

@@ -59,6 +59,8 @@ Form::Form(Application& application, const platform::FormDesign& design, platfor
     m_width = frame.right - frame.left;
     m_height = frame.bottom - frame.top;
     Place();
+    // Run elevated, the program would otherwise not hear of a new taskbar from a shell that is not.
+    ChangeWindowMessageFilterEx(window, application.TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
     m_windowProc = std::move(m_events.windowProc);
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -109,8 +110,10 @@ std::vector<std::uint32_t> DrawnLabel(const AboutLabel& label, int dpi, RECT& bo
     const UINT format = DT_NOPREFIX | (label.wrapWidth ? DT_WORDBREAK : DT_SINGLELINE);
     const DcHandle dc(CreateCompatibleDC(nullptr));
     SelectObject(dc.get(), font.get());
-    bounds = {0, 0, ScaleForDpi(label.wrapWidth, dpi), 0};
+    const int wrapWidth = ScaleForDpi(label.wrapWidth, dpi);
+    bounds = {0, 0, wrapWidth, 0};
     DrawTextW(dc.get(), label.text.c_str(), -1, &bounds, format | DT_CALCRECT);
+    bounds.right = std::max(bounds.right, static_cast<LONG>(wrapWidth));
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = bounds.right;
@@ -123,7 +126,8 @@ std::vector<std::uint32_t> DrawnLabel(const AboutLabel& label, int dpi, RECT& bo
     FillRect(dc.get(), &bounds, GetSysColorBrush(COLOR_WINDOW));
     SetBkMode(dc.get(), TRANSPARENT);
     SetTextColor(dc.get(), GetSysColor(COLOR_WINDOWTEXT));
-    DrawTextW(dc.get(), label.text.c_str(), -1, &bounds, format);
+    RECT lines{0, 0, wrapWidth ? wrapWidth : bounds.right, bounds.bottom};
+    DrawTextW(dc.get(), label.text.c_str(), -1, &lines, format | DT_NOCLIP);
     GdiFlush();
     const auto* first = static_cast<const std::uint32_t*>(bits);
     std::vector<std::uint32_t> pixels(first, first + bounds.right * bounds.bottom);
