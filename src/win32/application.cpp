@@ -21,6 +21,9 @@ namespace {
 // Asks the application window to run the next posted handler.
 constexpr UINT RunPostedMessage = WM_APP;
 
+// The tip's room in the first version of the tray record, its terminating zero included.
+constexpr std::size_t FirstVersionTipSize = 64;
+
 class Timer final : public platform::Timer {
 public:
     Timer(Application& application, UINT_PTR id) : m_application(application), m_id(id) {}
@@ -172,7 +175,7 @@ bool Application::NotifyIcon(platform::NotifyAction action, const platform::Noti
     record.uCallbackMessage = data.callbackMessage;
     record.hIcon = reinterpret_cast<HICON>(data.icon);
     const std::string tip = Ansi(data.tip);
-    std::memcpy(record.szTip, tip.data(), std::min(tip.size(), sizeof record.szTip - 1));
+    std::memcpy(record.szTip, tip.data(), std::min(tip.size(), FirstVersionTipSize - 1));
     return Shell_NotifyIconA(static_cast<DWORD>(action), &record);
 }
 
