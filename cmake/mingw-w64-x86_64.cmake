@@ -17,6 +17,3 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
 
-# GCC 12's -Wrestrict misfires on std::string's operator+ when inlined at -O3 (GCC 13 no longer
-# does): with warnings as errors it would fail correct code.
-set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")

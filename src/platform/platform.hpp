@@ -18,15 +18,15 @@ namespace velmora::platform {
 
 // Window messages and their parameters, numbered as on Windows. On other systems the layer turns
 // the same user actions into them.
-constexpr std::uint32_t WM_SYSCOMMAND = 0x0112;
-constexpr std::uint32_t WM_USER = 0x0400;
-constexpr std::uintptr_t SC_MINIMIZE = 0xF020;
-constexpr std::intptr_t WM_MOUSEMOVE = 0x0200;
-constexpr std::intptr_t WM_LBUTTONDOWN = 0x0201;
-constexpr std::intptr_t WM_LBUTTONUP = 0x0202;
-constexpr std::intptr_t WM_LBUTTONDBLCLK = 0x0203;
-constexpr std::intptr_t WM_RBUTTONDOWN = 0x0204;
-constexpr std::intptr_t WM_RBUTTONUP = 0x0205;
+constexpr std::uint32_t WmSysCommand = 0x0112;
+constexpr std::uint32_t WmUser = 0x0400;
+constexpr std::uintptr_t ScMinimize = 0xF020;
+constexpr std::intptr_t WmMouseMove = 0x0200;
+constexpr std::intptr_t WmLButtonDown = 0x0201;
+constexpr std::intptr_t WmLButtonUp = 0x0202;
+constexpr std::intptr_t WmLButtonDblClk = 0x0203;
+constexpr std::intptr_t WmRButtonDown = 0x0204;
+constexpr std::intptr_t WmRButtonUp = 0x0205;
 
 struct Message {
     std::uint32_t msg;
@@ -153,9 +153,9 @@ public:
 };
 
 // The shell's record of a notification-area icon.
-constexpr std::uint32_t NIF_MESSAGE = 1;
-constexpr std::uint32_t NIF_ICON = 2;
-constexpr std::uint32_t NIF_TIP = 4;
+constexpr std::uint32_t NifMessage = 1;
+constexpr std::uint32_t NifIcon = 2;
+constexpr std::uint32_t NifTip = 4;
 enum class NotifyAction { Add = 0, Delete = 2 };
 
 class Form;
@@ -239,7 +239,7 @@ public:
     virtual bool DeleteValue(std::string_view name) = 0;
 };
 
-constexpr std::uint32_t KEY_ALL_ACCESS = 0xF003F;
+constexpr std::uint32_t KeyAllAccess = 0xF003F;
 
 // Held while this copy is the one copy of its executable path.
 class InstanceGuard {

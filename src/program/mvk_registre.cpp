@@ -7,14 +7,14 @@ namespace velmora {
 void WriteUserString(platform::Application& Application, std::string_view Key, std::string_view Name,
                      std::string_view Value) {
     // The registry object is released when this returns, or when the error below passes.
-    const std::unique_ptr<platform::Registry> registry = Application.CreateRegistry(platform::KEY_ALL_ACCESS);
+    const std::unique_ptr<platform::Registry> registry = Application.CreateRegistry(platform::KeyAllAccess);
     registry->OpenKey(Key, true);
     if (!registry->WriteString(Name, Value))
         throw platform::Error("Failed to set data for '" + std::string(Name) + "'");
 }
 
 void DeleteUserValue(platform::Application& Application, std::string_view Key, std::string_view Name) {
-    const std::unique_ptr<platform::Registry> registry = Application.CreateRegistry(platform::KEY_ALL_ACCESS);
+    const std::unique_ptr<platform::Registry> registry = Application.CreateRegistry(platform::KeyAllAccess);
     registry->OpenKey(Key, true);
     registry->DeleteValue(Name);
 }

@@ -39,7 +39,7 @@ constexpr std::string_view AutostartKey = "Software\\Microsoft\\Windows\\Current
 constexpr std::string_view AutostartName = "mVk_vlmr3";
 
 constexpr std::uint32_t TrayIconId = 100;
-constexpr std::uint32_t TrayCallbackMessage = platform::WM_USER + 1;
+constexpr std::uint32_t TrayCallbackMessage = platform::WmUser + 1;
 constexpr const char* TrayTip = "Velmora Mini 3";
 
 } // namespace
@@ -117,15 +117,15 @@ void TFormMain::Posunokno() {
 }
 
 void TFormMain::WndProc(platform::Message& Message) {
-    if (Message.msg == platform::WM_SYSCOMMAND && (Message.wParam & 0xFFF0) == platform::SC_MINIMIZE) {
+    if (Message.msg == platform::WmSysCommand && (Message.wParam & 0xFFF0) == platform::ScMinimize) {
         // Hidden instead: the strip is never minimised.
         Minimise();
         return;
     }
     if (Message.msg == TrayCallbackMessage) {
-        if (Message.lParam == platform::WM_LBUTTONDBLCLK)
+        if (Message.lParam == platform::WmLButtonDblClk)
             Toggle();
-        else if (Message.lParam == platform::WM_RBUTTONDOWN)
+        else if (Message.lParam == platform::WmRButtonDown)
             PopupMenu1->Popup(Application.CursorPos());
     } else if (Message.msg == Application.TaskbarCreatedMessage() && TrayIconData.window) {
         // A new taskbar has none of the old one's icons; without ours the program could not be reached.
@@ -161,7 +161,7 @@ bool TFormMain::AddTrayIcon() {
     TrayIconData = {
         .window = Window.get(),
         .id = TrayIconId,
-        .flags = platform::NIF_MESSAGE | platform::NIF_ICON | platform::NIF_TIP,
+        .flags = platform::NifMessage | platform::NifIcon | platform::NifTip,
         .callbackMessage = TrayCallbackMessage,
         .icon = Application.Icon(),
         .tip = TrayTip,

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <windows.h>
+
 #include "platform/platform.hpp"
 #include "win32/unique_handle.hpp"
-
-#include "win32/windows_api.hpp"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/platform.hpp"
+#include <windows.h>
 
-#include "win32/windows_api.hpp"
+#include "platform/platform.hpp"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "win32/windows_api.hpp"
+#include <windows.h>
 
 #include <string>
 #include <string_view>

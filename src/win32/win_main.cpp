@@ -1,4 +1,4 @@
-#include "win32/windows_api.hpp"
+#include <windows.h>
 
 #include "core/error_text.hpp"
 #include "program/velmora3.hpp"

@@ -374,7 +374,7 @@ int X11Form::ShowModal() {
 
 void X11Form::InheritedWndProc(platform::Message& message) {
     // Minimising is the window manager's doing, already done; nothing else here needs the form.
-    if (message.msg == platform::WM_SYSCOMMAND && (message.wParam & 0xFFF0) == platform::SC_MINIMIZE)
+    if (message.msg == platform::WmSysCommand && (message.wParam & 0xFFF0) == platform::ScMinimize)
         m_visible = false;
 }
 
@@ -393,7 +393,7 @@ void X11Form::WindowStateChanged(Window window) {
     const Atom wmState = m_application.atoms().wmState;
     const std::vector<long> state = WindowProperty(m_application.display(), window, wmState, wmState);
     if (!state.empty() && state[0] == IconicState) {
-        platform::Message minimise{platform::WM_SYSCOMMAND, platform::SC_MINIMIZE, 0};
+        platform::Message minimise{platform::WmSysCommand, platform::ScMinimize, 0};
         Deliver(minimise);
     }
 }

@@ -141,17 +141,17 @@ bool TrayIcon::Handle(const XEvent& event) {
             m_lastLeftPress = press.time;
             m_lastLeftX = press.x_root;
             m_lastLeftY = press.y_root;
-            m_onMouse(second ? platform::WM_LBUTTONDBLCLK : platform::WM_LBUTTONDOWN);
+            m_onMouse(second ? platform::WmLButtonDblClk : platform::WmLButtonDown);
         } else if (press.button == Button3) {
-            m_onMouse(platform::WM_RBUTTONDOWN);
+            m_onMouse(platform::WmRButtonDown);
         }
         break;
     }
     case ButtonRelease:
         if (event.xbutton.button == Button1)
-            m_onMouse(platform::WM_LBUTTONUP);
+            m_onMouse(platform::WmLButtonUp);
         else if (event.xbutton.button == Button3)
-            m_onMouse(platform::WM_RBUTTONUP);
+            m_onMouse(platform::WmRButtonUp);
         break;
     case EnterNotify:
         // Only the pointer's own arrival, not a menu's grab ending over the icon.

@@ -121,7 +121,7 @@ public:
     void ShellOpen(std::string_view address) override { opened.emplace_back(address); }
     std::unique_ptr<platform::Registry> CreateRegistry(std::uint32_t access) override;
     std::string CommandLineFor(std::string_view executablePath) const override {
-        return "<" + std::string(executablePath) + ">";
+        return std::string("<").append(executablePath).append(">");
     }
 
     static constexpr std::uintptr_t ApplicationIcon = 0x1c0;

@@ -104,7 +104,7 @@ TEST_F(MenuTest, TrayKeepsWorkingWhileTheBoxIsOpen) {
         TAboutBox box(local);
         main.AboutBox = &box;
         local.forms[1]->whileModal = [&] {
-            local.mainForm->Send({1025, 100, platform::WM_LBUTTONDBLCLK});
+            local.mainForm->Send({1025, 100, platform::WmLButtonDblClk});
             EXPECT_TRUE(local.mainForm->visible) << command << ": Show/Hide works from the tray";
             local.menu->Choose(local, command);
             return platform::mrCancel;

@@ -79,36 +79,35 @@ INSTANTIATE_TEST_SUITE_P(
     Messages, WndProcTest,
     testing::Values(
         DispatchCase{
-            "DoubleClickShows", {TrayMessage, 100, platform::WM_LBUTTONDBLCLK}, true, false, false, true},
+            "DoubleClickShows", {TrayMessage, 100, platform::WmLButtonDblClk}, true, false, false, true},
         DispatchCase{
-            "DoubleClickHides", {TrayMessage, 100, platform::WM_LBUTTONDBLCLK}, false, true, false, true},
+            "DoubleClickHides", {TrayMessage, 100, platform::WmLButtonDblClk}, false, true, false, true},
         DispatchCase{
-            "IconIdIsNotLookedAt", {TrayMessage, 7, platform::WM_LBUTTONDBLCLK}, true, false, false, true},
+            "IconIdIsNotLookedAt", {TrayMessage, 7, platform::WmLButtonDblClk}, true, false, false, true},
         DispatchCase{
-            "RightPressOpensMenu", {TrayMessage, 100, platform::WM_RBUTTONDOWN}, true, true, true, true},
+            "RightPressOpensMenu", {TrayMessage, 100, platform::WmRButtonDown}, true, true, true, true},
         DispatchCase{
-            "RightReleaseDoesNothing", {TrayMessage, 100, platform::WM_RBUTTONUP}, true, true, false, true},
+            "RightReleaseDoesNothing", {TrayMessage, 100, platform::WmRButtonUp}, true, true, false, true},
         DispatchCase{
-            "SingleClickDoesNothing", {TrayMessage, 100, platform::WM_LBUTTONDOWN}, true, true, false, true},
+            "SingleClickDoesNothing", {TrayMessage, 100, platform::WmLButtonDown}, true, true, false, true},
         DispatchCase{
-            "LeftReleaseDoesNothing", {TrayMessage, 100, platform::WM_LBUTTONUP}, false, false, false, true},
+            "LeftReleaseDoesNothing", {TrayMessage, 100, platform::WmLButtonUp}, false, false, false, true},
+        DispatchCase{"MoveDoesNothing", {TrayMessage, 100, platform::WmMouseMove}, false, false, false, true},
+        DispatchCase{"MinimiseHides", {platform::WmSysCommand, 0xF020, 0}, false, true, false, false},
         DispatchCase{
-            "MoveDoesNothing", {TrayMessage, 100, platform::WM_MOUSEMOVE}, false, false, false, true},
-        DispatchCase{"MinimiseHides", {platform::WM_SYSCOMMAND, 0xF020, 0}, false, true, false, false},
+            "MinimiseWithLowBitsHides", {platform::WmSysCommand, 0xF022, 0}, false, true, false, false},
         DispatchCase{
-            "MinimiseWithLowBitsHides", {platform::WM_SYSCOMMAND, 0xF022, 0}, false, true, false, false},
+            "MinimiseWhileHiddenStaysHidden", {platform::WmSysCommand, 0xF020, 0}, true, true, false, false},
         DispatchCase{
-            "MinimiseWhileHiddenStaysHidden", {platform::WM_SYSCOMMAND, 0xF020, 0}, true, true, false, false},
-        DispatchCase{
-            "OtherSystemCommandPassesOn", {platform::WM_SYSCOMMAND, 0xF060, 0}, false, false, false, true},
+            "OtherSystemCommandPassesOn", {platform::WmSysCommand, 0xF060, 0}, false, false, false, true},
         DispatchCase{"OtherMessagePassesOn", {0x000F, 0, 0}, false, false, false, true}),
     [](const testing::TestParamInfo<DispatchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TrayTest, MinimiseThenDoubleClickShowsAgain) {
     form.Toggle();
-    window().Send({platform::WM_SYSCOMMAND, 0xF020, 0});
+    window().Send({platform::WmSysCommand, 0xF020, 0});
     ASSERT_TRUE(form.Hidden);
-    window().Send({TrayMessage, 100, platform::WM_LBUTTONDBLCLK});
+    window().Send({TrayMessage, 100, platform::WmLButtonDblClk});
     EXPECT_FALSE(form.Hidden);
     EXPECT_TRUE(window().visible);
 }
@@ -130,7 +129,7 @@ TEST_F(TrayTest, ToggleInsideASlideTakesEffectAtOnce) {
     const int pumpsBefore = app.pumps;
     app.onPump = [&](int pump) {
         if (pump == pumpsBefore + 10) {
-            window().Send({TrayMessage, 100, platform::WM_LBUTTONDBLCLK});
+            window().Send({TrayMessage, 100, platform::WmLButtonDblClk});
             visibleAfterToggle.push_back(window().visible);
         }
     };

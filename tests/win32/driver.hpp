@@ -1,9 +1,9 @@
 #pragma once
 
+#include <windows.h>
+
 // What the Wine tests share: copies of the built program, the started program and its windows, and
 // the user's and the shell's side of what the program shows (tray icon, registry, screen pixels).
-
-#include "win32/windows_api.hpp"
 
 #include "win32/unique_handle.hpp"
 
