@@ -11,7 +11,7 @@ for group in "$@"; do
         desktop-file-utils) ;;
     windows) packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine) ;;
     bench) packages+=(x11-apps conky-std bc) ;;
-    package) packages+=(lintian dpkg-dev unzip) ;;
+    package) packages+=(lintian dpkg-dev unzip file) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
     esac
 done

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Builds everything and runs every test: the rules and the program (also under ASan and UBSan),
-# the Linux program on its own Xvfb desktops, and the Windows exe under Wine.
+# the Linux program on its own Xvfb desktops, the Debian package installed and removed, and the
+# Windows exe (built and zipped) under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh linux desktop windows package
@@ -20,4 +21,7 @@ X11_DRIVER=build/linux/tests/x11/x11_driver tests/package/deb_test.sh build/linu
 echo "== windows"
 cmake --preset windows
 cmake --build --preset windows
-tests/win32/wine_desktop.sh ctest --preset windows
+(cd build/windows && cpack -G ZIP)
+# One Wine session for the Windows tests and the zip's.
+tests/win32/wine_desktop.sh bash -c 'ctest --preset windows &&
+    tests/package/zip_test.sh build/windows/packages/velmora3-*-win64.zip build/windows/tests/win32/velmora3_exe_tests.exe'
