@@ -7,6 +7,8 @@ struct Rect {
     int top;
     int right;
     int bottom;
+
+    friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 struct Size {

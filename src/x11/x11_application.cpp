@@ -95,10 +95,12 @@ X11Application::X11Application(int argc, char** argv)
     Fl::get_system_colors();
     Fl_Window::default_xclass("velmora3");
     Fl::add_system_handler(&X11Application::OnSystemEvent, this);
-    // A tray host that starts announces itself to the root window's structure listeners.
+    // A tray host that starts announces itself to the root window's structure listeners, and the
+    // root's properties tell when the panel may have moved.
     XWindowAttributes root{};
     XGetWindowAttributes(m_display, DefaultRootWindow(m_display), &root);
-    XSelectInput(m_display, DefaultRootWindow(m_display), root.your_event_mask | StructureNotifyMask);
+    XSelectInput(m_display, DefaultRootWindow(m_display),
+                 root.your_event_mask | StructureNotifyMask | PropertyChangeMask);
     // The only children are openers of web pages, never waited for: let the kernel reap them.
     signal(SIGCHLD, SIG_IGN);
 }
@@ -195,16 +197,28 @@ std::uint64_t X11Application::TickCount() const {
     return static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
 }
 
-Size X11Application::ScreenSize() const {
+namespace {
+
+Rect PrimaryScreen() {
     int x = 0, y = 0, width = 0, height = 0;
     Fl::screen_xywh(x, y, width, height, 0);
-    return {width, height};
+    return {x, y, x + width, y + height};
+}
+
+} // namespace
+
+Size X11Application::ScreenSize() const {
+    const Rect screen = PrimaryScreen();
+    return {screen.right - screen.left, screen.bottom - screen.top};
 }
 
 std::uintptr_t X11Application::FindTaskbar() {
-    int x = 0, y = 0, width = 0, height = 0;
-    Fl::screen_xywh(x, y, width, height, 0);
-    m_panel = FindPanel(m_display, m_atoms, {x, y, x + width, y + height});
+    const Rect screen = PrimaryScreen();
+    if (m_panelStale || screen != m_panelScreen) {
+        m_panel = FindPanel(m_display, m_atoms, screen);
+        m_panelScreen = screen;
+        m_panelStale = false;
+    }
     return m_panel ? m_panel->window : 0;
 }
 
@@ -343,6 +357,32 @@ void X11Application::RunPosted(void* data) {
         platform::Dispatch(self, handler);
 }
 
+bool X11Application::MayMovePanel(const XEvent& event) const {
+    const Window root = DefaultRootWindow(m_display);
+    switch (event.type) {
+    case PropertyNotify:
+        if (event.xproperty.window == root)
+            return event.xproperty.atom == m_atoms.netWorkarea ||
+                   event.xproperty.atom == m_atoms.netCurrentDesktop ||
+                   event.xproperty.atom == m_atoms.netClientList;
+        // A dock's struts; the other windows that report properties to us are our own.
+        return event.xproperty.atom == m_atoms.netWmStrut ||
+               event.xproperty.atom == m_atoms.netWmStrutPartial;
+    case ConfigureNotify:
+    case MapNotify:
+    case UnmapNotify:
+    case DestroyNotify:
+        // A dock moved, resized, came or went; our own windows report their moves too.
+        return event.xany.window != root && !fl_find(event.xany.window) &&
+               !(m_trayIcon && event.xany.window == m_trayIcon->window());
+    case ReparentNotify:
+        // Our tray icon went into a panel, or out of one.
+        return m_trayIcon && event.xreparent.window == m_trayIcon->window();
+    default:
+        return false;
+    }
+}
+
 int X11Application::OnSystemEvent(void* event, void* data) {
     return static_cast<X11Application*>(data)->HandleEvent(*static_cast<const XEvent*>(event)) ? 1 : 0;
 }
@@ -361,6 +401,8 @@ bool X11Application::HandleEvent(const XEvent& event) {
         if (std::abs(event.xbutton.x_root - m_pressAt.x) + std::abs(event.xbutton.y_root - m_pressAt.y) <= 3)
             return true;
     }
+    if (MayMovePanel(event))
+        m_panelStale = true;
     if (m_trayIcon && m_trayIcon->Handle(event))
         return true;
     if (m_trayIcon && event.type == DestroyNotify && event.xdestroywindow.window == m_trayIcon->manager()) {

@@ -123,6 +123,7 @@ private:
     static int OnSystemEvent(void* event, void* self);
     static void RunPosted(void* self);
     bool HandleEvent(const XEvent& event);
+    bool MayMovePanel(const XEvent& event) const;
     void ActivateMainForm();
     void CloseMainForm();
 
@@ -136,7 +137,12 @@ private:
     std::string m_title;
     std::deque<std::string> m_fontNames; // FLTK keeps the pointers
     std::map<std::string, int, std::less<>> m_fonts;
-    std::optional<Panel> m_panel; // as the last search found it
+    // The panel as the last search found it, trusted until the X server reports a change that may
+    // move it (the work area, the list of windows, a dock's geometry or struts, our tray icon's
+    // place): so an idle tick asks the server nothing.
+    std::optional<Panel> m_panel;
+    Rect m_panelScreen{};
+    bool m_panelStale = true;
     std::unique_ptr<TrayIcon> m_trayIcon;
     std::deque<std::function<void()>> m_posted;
     X11Form* m_mainForm = nullptr;

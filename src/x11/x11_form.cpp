@@ -46,6 +46,17 @@ public:
           m_onClick(std::move(onClick)) {}
 
     void SetText(std::string_view text) {
+        m_text = text;
+        m_laidOut = false;
+    }
+
+    // Measures the text once it is needed (its size asked for, its form shown), so that a form
+    // kept hidden, as the About box mostly is, loads no fonts.
+    void LayOut() {
+        if (m_laidOut)
+            return;
+        m_laidOut = true;
+        const std::string_view text = m_text;
         fl_font(m_font, m_size);
         m_lines.clear();
         int width = 0;
@@ -110,40 +121,55 @@ private:
     int m_wrapWidth;
     bool m_handCursor;
     std::function<void()> m_onClick;
+    std::string m_text;
+    bool m_laidOut = false;
     std::vector<std::string> m_lines;
 };
 
 class X11Label : public platform::Label {
 public:
-    X11Label(Fl_Group& parent, LabelWidget* widget) : m_parent(parent), m_widget(widget) {}
+    X11Label(Fl_Window& parent, LabelWidget* widget) : m_parent(parent), m_widget(widget) {}
     ~X11Label() override { delete m_widget; }
 
     void SetCaption(std::string_view caption) override {
         m_widget->SetText(caption);
-        // The old text may have been wider than the new one.
+        // On a form that is up the new text shows at once; the old one may have been wider.
+        if (m_parent.shown())
+            m_widget->LayOut();
         m_parent.redraw();
     }
-    int Width() const override { return m_widget->w(); }
-    int Height() const override { return m_widget->h(); }
+    int Width() const override {
+        m_widget->LayOut();
+        return m_widget->w();
+    }
+    int Height() const override {
+        m_widget->LayOut();
+        return m_widget->h();
+    }
 
 private:
-    Fl_Group& m_parent;
+    Fl_Window& m_parent;
     LabelWidget* m_widget; // a child of m_parent, which would delete it only if it outlived us
 };
 
-// The program's picture: the clock face drawn afresh at the control's size, centred in it.
+// The program's picture: the clock face drawn afresh at the control's size, centred in it, once it
+// is first seen.
 class PictureWidget : public Fl_Widget {
 public:
-    PictureWidget(int x, int y, int w, int h)
-        : Fl_Widget(x, y, w, h), m_size(std::min(w, h)), m_pixels(ClockIcon(m_size)),
-          m_image(m_pixels.data(), m_size, m_size, 4) {}
+    PictureWidget(int x, int y, int w, int h) : Fl_Widget(x, y, w, h), m_size(std::min(w, h)) {}
 
-    void draw() override { m_image.draw(x() + (w() - m_size) / 2, y() + (h() - m_size) / 2); }
+    void draw() override {
+        if (!m_image) {
+            m_pixels = ClockIcon(m_size);
+            m_image = std::make_unique<Fl_RGB_Image>(m_pixels.data(), m_size, m_size, 4);
+        }
+        m_image->draw(x() + (w() - m_size) / 2, y() + (h() - m_size) / 2);
+    }
 
 private:
     int m_size;
     std::vector<std::uint8_t> m_pixels;
-    Fl_RGB_Image m_image; // draws m_pixels, which it does not own
+    std::unique_ptr<Fl_RGB_Image> m_image; // draws m_pixels, which it does not own
 };
 
 // A control that is a widget of its form's window, destroyed with it.
@@ -291,6 +317,10 @@ void X11Form::Show() {
         Place();
     }
     m_shownBefore = true;
+    for (int i = 0; i < m_window.children(); ++i) {
+        if (auto* label = dynamic_cast<LabelWidget*>(m_window.child(i)))
+            label->LayOut();
+    }
     Display* display = m_application.display();
     const ServerGrab grab(display);
     if (m_window.shown()) {

@@ -118,8 +118,10 @@ std::vector<Dock> Docks(Display* display, const Atoms& atoms, Rect screen) {
     std::vector<Dock> docks;
     for (const long client :
          WindowProperty(display, DefaultRootWindow(display), atoms.netClientList, XA_WINDOW)) {
-        if (auto dock = DockOf(display, atoms, static_cast<Window>(client), screen))
+        if (auto dock = DockOf(display, atoms, static_cast<Window>(client), screen)) {
+            XSelectInput(display, dock->window, StructureNotifyMask | PropertyChangeMask);
             docks.push_back(*dock);
+        }
     }
     return docks;
 }

@@ -19,6 +19,8 @@ struct Panel {
     platform::TaskbarPosition position;
 };
 
+// The search also asks the X server to report changes of every dock window it looked at (their
+// geometry and struts) to this client, so that a caller can trust its answer until one comes.
 std::optional<Panel> FindPanel(Display* display, const Atoms& atoms, Rect screen);
 
 } // namespace velmora::x11

@@ -27,6 +27,7 @@ public:
     ~TrayIcon();
 
     Window manager() const { return m_manager; }
+    Window window() const { return m_window.get(); }
     // Takes the events meant for the icon; false for any other.
     bool Handle(const XEvent& event);
 
