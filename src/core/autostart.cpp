@@ -1,5 +1,9 @@
 #include "core/autostart.hpp"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+
 namespace velmora {
 
 std::string RunCommandText(std::string_view executablePath) {
@@ -43,6 +47,45 @@ std::string DesktopStringText(std::string_view text) {
             value += '\\';
     }
     return value;
+}
+
+namespace {
+
+bool IsOffSwitch(std::string_view key) {
+    std::string lower(key);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool desktopsOwn = lower.starts_with("x-") && lower.ends_with("-autostart-enabled");
+    return key == "Hidden" || key == "OnlyShowIn" || key == "NotShowIn" || desktopsOwn;
+}
+
+} // namespace
+
+std::string DesktopEntryText(std::string_view name, std::string_view exec, std::string_view tryExec,
+                             std::string_view previous) {
+    std::string entry =
+        "[Desktop Entry]\nType=Application\nName=" + std::string(name) + "\nExec=" + std::string(exec) + "\n";
+    if (!tryExec.empty())
+        entry += "TryExec=" + std::string(tryExec) + "\n";
+    bool inMainGroup = false;
+    while (!previous.empty()) {
+        const std::size_t end = std::min(previous.find('\n'), previous.size());
+        const std::string_view line = previous.substr(0, end);
+        previous.remove_prefix(std::min(end + 1, previous.size()));
+        if (!line.empty() && line.front() == '[') {
+            inMainGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (!inMainGroup || equals == std::string_view::npos)
+            continue;
+        std::string_view key = line.substr(0, equals);
+        while (!key.empty() && key.back() == ' ')
+            key.remove_suffix(1);
+        if (IsOffSwitch(key))
+            entry += std::string(line) + '\n';
+    }
+    return entry;
 }
 
 bool FitsDesktopEntry(std::string_view text) {

@@ -18,6 +18,13 @@ std::string DesktopExecText(std::string_view executablePath);
 // backslashes escaped.
 std::string DesktopStringText(std::string_view text);
 
+// The autostart Desktop Entry that starts a program: its name, its Exec value and, when given, its
+// TryExec (so that desktops pass the entry over once the program is gone). The lines by which the
+// user turned the previous entry off (Hidden, OnlyShowIn, NotShowIn and the desktops' own
+// X-...-Autostart-enabled keys of its main group) are kept.
+std::string DesktopEntryText(std::string_view name, std::string_view exec, std::string_view tryExec,
+                             std::string_view previous);
+
 // Whether a Desktop Entry value can hold the text as it stands: valid UTF-8 without control
 // characters (a line break would end the line it stands on).
 bool FitsDesktopEntry(std::string_view text);

@@ -36,11 +36,9 @@ std::string Ansi(std::string_view text) {
 
 std::string SystemErrorText(DWORD code) {
     wchar_t buffer[512];
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                                  0, buffer, static_cast<DWORD>(std::size(buffer)), nullptr);
-    // The system's messages end in a line break.
-    while (length > 0 && buffer[length - 1] <= L' ')
-        --length;
+    // The line break the system's messages end in is OsErrorText's to drop.
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                        code, 0, buffer, static_cast<DWORD>(std::size(buffer)), nullptr);
     return Narrow({buffer, length});
 }
 

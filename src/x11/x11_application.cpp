@@ -6,6 +6,7 @@
 #include "x11/x11_instance.hpp"
 #include "x11/x11_menu.hpp"
 #include "x11/x11_message_box.hpp"
+#include "x11/x11_properties.hpp"
 #include "x11/x11_registry.hpp"
 
 #include <FL/Fl.H>
@@ -112,9 +113,7 @@ X11Application::~X11Application() {
 
 void X11Application::SetTitle(std::string_view title) {
     m_title = title;
-    XStoreName(m_display, m_leader.get(), m_title.c_str());
-    XChangeProperty(m_display, m_leader.get(), m_atoms.netWmName, m_atoms.utf8String, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(m_title.data()), static_cast<int>(m_title.size()));
+    SetWindowName(m_display, m_atoms, m_leader.get(), m_title);
     XFlush(m_display);
 }
 
@@ -247,13 +246,9 @@ void X11Application::FormDestroyed(const X11Form& form) {
 }
 
 X11Application::HeldPressRelease::HeldPressRelease(X11Application& application) : m_application(application) {
-    Window root = 0, child = 0;
-    int x = 0, y = 0, windowX = 0, windowY = 0;
-    unsigned int buttons = 0;
-    Display* display = application.m_display;
-    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY, &buttons);
-    m_application.m_swallowRelease = (buttons & Button3Mask) != 0;
-    m_application.m_pressAt = {x, y};
+    const PointerState pointer = application.Pointer();
+    m_application.m_swallowRelease = (pointer.buttons & Button3Mask) != 0;
+    m_application.m_pressAt = pointer.at;
 }
 
 X11Application::ModalScope::ModalScope(X11Application& application, X11Form& form)
@@ -325,13 +320,17 @@ bool X11Application::NotifyIcon(platform::NotifyAction action, const platform::N
     return true;
 }
 
-Point X11Application::CursorPos() const {
+X11Application::PointerState X11Application::Pointer() const {
     Window root = 0, child = 0;
-    int x = 0, y = 0, windowX = 0, windowY = 0;
-    unsigned int buttons = 0;
-    XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &x, &y, &windowX, &windowY,
-                  &buttons);
-    return {x, y};
+    PointerState pointer{};
+    int windowX = 0, windowY = 0;
+    XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &pointer.at.x, &pointer.at.y,
+                  &windowX, &windowY, &pointer.buttons);
+    return pointer;
+}
+
+Point X11Application::CursorPos() const {
+    return Pointer().at;
 }
 
 std::unique_ptr<platform::Registry> X11Application::CreateRegistry(std::uint32_t) {

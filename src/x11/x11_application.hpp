@@ -120,6 +120,11 @@ private:
     // Registered messages on Windows are numbered from 0xC000; this one needs no registering.
     static constexpr std::uint32_t TaskbarCreated = 0xC000;
 
+    struct PointerState {
+        Point at;
+        unsigned int buttons;
+    };
+    PointerState Pointer() const;
     static int OnSystemEvent(void* event, void* self);
     static void RunPosted(void* self);
     bool HandleEvent(const XEvent& event);

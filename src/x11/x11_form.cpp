@@ -463,10 +463,7 @@ void X11Form::SetWindowStates() {
     XChangeProperty(display, xid, atoms.netWmState, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
     if (mainForm) {
-        const std::string& title = m_application.title();
-        XStoreName(display, xid, title.c_str());
-        XChangeProperty(display, xid, atoms.netWmName, atoms.utf8String, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+        SetWindowName(display, atoms, xid, m_application.title());
         // Appearing is no reason to take the keyboard from the user's window.
         const long userTime = 0;
         XChangeProperty(display, xid, atoms.netWmUserTime, XA_CARDINAL, 32, PropModeReplace,

@@ -1,5 +1,7 @@
 #include "x11/x11_properties.hpp"
 
+#include "x11/x11_application.hpp"
+
 namespace velmora::x11 {
 
 std::vector<long> WindowProperty(Display* display, Window window, Atom property, Atom type) {
@@ -19,6 +21,12 @@ std::vector<long> WindowProperty(Display* display, Window window, Atom property,
     if (data)
         XFree(data);
     return items;
+}
+
+void SetWindowName(Display* display, const Atoms& atoms, Window window, const std::string& name) {
+    XStoreName(display, window, name.c_str());
+    XChangeProperty(display, window, atoms.netWmName, atoms.utf8String, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(name.data()), static_cast<int>(name.size()));
 }
 
 namespace {

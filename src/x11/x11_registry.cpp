@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 namespace velmora::x11 {
 
@@ -53,30 +53,10 @@ bool MakeFolders(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The lines of an existing entry by which the user keeps it from starting.
-std::string OffSwitches(const std::string& path) {
-    std::ifstream file(path);
-    std::string kept;
-    std::string line;
-    bool inMainGroup = false;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.front() == '[') {
-            inMainGroup = line == "[Desktop Entry]";
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (!inMainGroup || equals == std::string::npos)
-            continue;
-        std::string key = line.substr(0, equals);
-        key.erase(key.find_last_not_of(' ') + 1);
-        std::string lower = key;
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return std::tolower(c); });
-        const bool desktopsOwn = lower.starts_with("x-") && lower.ends_with("-autostart-enabled");
-        if (key == "Hidden" || key == "OnlyShowIn" || key == "NotShowIn" || desktopsOwn)
-            kept += line + '\n';
-    }
-    return kept;
+// The entry's present text; none when there is no entry yet.
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 bool WriteAll(int fd, const std::string& content) {
@@ -120,10 +100,8 @@ bool AutostartRegistry::WriteString(std::string_view name, std::string_view valu
     if (!path || !FitsDesktopEntry(value) || !FitsDesktopEntry(m_title))
         return false;
     const bool startsThisProgram = value == DesktopExecText(m_executablePath);
-    const std::string content =
-        "[Desktop Entry]\nType=Application\nName=" + m_title + "\nExec=" + std::string(value) + "\n" +
-        (startsThisProgram ? "TryExec=" + DesktopStringText(m_executablePath) + "\n" : "") +
-        OffSwitches(*path);
+    const std::string content = DesktopEntryText(
+        m_title, value, startsThisProgram ? DesktopStringText(m_executablePath) : "", ReadFile(*path));
 
     std::string temporary = *path + ".XXXXXX";
     const UniqueFd fd(mkostemp(temporary.data(), O_CLOEXEC));

@@ -3,6 +3,7 @@
 #include "core/dpi.hpp"
 #include "core/icon.hpp"
 #include "x11/x11_application.hpp"
+#include "x11/x11_properties.hpp"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
@@ -39,9 +40,7 @@ Window CreateIconWindow(Display* display, const Atoms& atoms, const std::string&
     XClassHint classHint{const_cast<char*>("velmora3"), const_cast<char*>("Velmora3")};
     XSetClassHint(display, window, &classHint);
     // Named with the tip, for hosts that show icons' names.
-    XStoreName(display, window, tip.c_str());
-    XChangeProperty(display, window, atoms.netWmName, atoms.utf8String, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(tip.data()), static_cast<int>(tip.size()));
+    SetWindowName(display, atoms, window, tip);
     return window;
 }
 
@@ -221,14 +220,10 @@ void TrayIcon::OnTipTimeout(void* self) {
 }
 
 void TrayIcon::ShowTip() {
-    Window root = 0, child = 0;
-    int x = 0, y = 0, windowX = 0, windowY = 0;
-    unsigned int buttons = 0;
-    if (!XQueryPointer(m_display, m_window.get(), &root, &child, &x, &y, &windowX, &windowY, &buttons))
-        return;
     if (!m_tipWindow)
         m_tipWindow = std::make_unique<TipWindow>(m_tip, m_application.dpi());
-    m_tipWindow->ShowNear(x, y);
+    const Point pointer = m_application.CursorPos();
+    m_tipWindow->ShowNear(pointer.x, pointer.y);
 }
 
 void TrayIcon::HideTip() {

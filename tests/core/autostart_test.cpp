@@ -148,6 +148,36 @@ TEST(CommandTextTest, WorkedValues) {
     EXPECT_EQ(DesktopExecText("/a b/$x%\\"), "\"/a b/\\\\$x%%\\\\\\\\\"");
 }
 
+TEST(DesktopEntryTextTest, NewEntryNamesTheProgramAndItsTryExec) {
+    EXPECT_EQ(DesktopEntryText("Vemora Mini 3", "\"/usr/bin/velmora3\"", "/usr/bin/velmora3", ""),
+              "[Desktop Entry]\nType=Application\nName=Vemora Mini 3\nExec=\"/usr/bin/velmora3\"\n"
+              "TryExec=/usr/bin/velmora3\n");
+    EXPECT_EQ(DesktopEntryText("N", "x", "", ""), "[Desktop Entry]\nType=Application\nName=N\nExec=x\n");
+}
+
+TEST(DesktopEntryTextTest, KeepsTheUsersOffSwitchesAndNothingElseOfThePreviousEntry) {
+    const std::string previous = "# mine\n"
+                                 "[Desktop Entry]\n"
+                                 "Type=Application\n"
+                                 "Name=Old name\n"
+                                 "Exec=/old/place/velmora3\n"
+                                 "Hidden=true\n"
+                                 "X-GNOME-Autostart-enabled=false\n"
+                                 "x-mate-autostart-enabled = false\n"
+                                 "OnlyShowIn=XFCE;\n"
+                                 "NotShowIn=KDE;\n"
+                                 "Comment=dropped\n"
+                                 "[Desktop Action Other]\n"
+                                 "Hidden=true\n"
+                                 "Name=dropped too";
+    EXPECT_EQ(DesktopEntryText("N", "x", "", previous), "[Desktop Entry]\nType=Application\nName=N\nExec=x\n"
+                                                        "Hidden=true\n"
+                                                        "X-GNOME-Autostart-enabled=false\n"
+                                                        "x-mate-autostart-enabled = false\n"
+                                                        "OnlyShowIn=XFCE;\n"
+                                                        "NotShowIn=KDE;\n");
+}
+
 struct FitCase {
     const char* text;
     bool fits;
