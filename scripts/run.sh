@@ -11,12 +11,15 @@ else
 fi
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 cmake --preset linux >/dev/null
-cmake --build --preset linux --target velmora3
 program=$PWD/build/linux/src/x11/velmora3
 
 if [ -n "${DISPLAY:-}" ]; then
+    cmake --build --preset linux --target velmora3
     exec "$program"
 fi
+# The throwaway desktop's panel is waited for with the tests' desktop driver.
+cmake --build --preset linux --target velmora3 x11_driver
+export X11_DRIVER=$PWD/build/linux/tests/x11/x11_driver
 
 source tests/lib/desktop.sh
 program_pid=

@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+export X11_DRIVER=$root/build/linux/tests/x11/x11_driver
 
 # shoot NAME X Y WIDTH HEIGHT: saves that part of the screen as docs/NAME.png.
 shoot() {

@@ -2,7 +2,8 @@
 # tray). Source this file, then:
 #   desktop_start [WIDTHxHEIGHT]   starts Xvfb and openbox, exports DISPLAY, HOME, XDG_* into a
 #                                  fresh folder ($DESKTOP_DIR)
-#   desktop_panel [TINT2RC]        starts tint2 (the stock config unless one is given)
+#   desktop_panel [TINT2RC]        starts tint2 (the stock config unless one is given); needs
+#                                  $X11_DRIVER (tests/x11/x11_driver) to wait for its tray
 #   desktop_stop                   stops every process these started, by PID, and removes the folder
 # Processes are stopped by the PIDs recorded here, never by name.
 
@@ -77,9 +78,13 @@ desktop_panel() {
     DESKTOP_PANEL_PID=$!
     DESKTOP_PIDS+=($DESKTOP_PANEL_PID)
     desktop__record
-    # The panel is up once its window is mapped.
+    # The panel is up once its window is mapped, and its tray, when it has one, once the tray has
+    # taken the tray selection (a moment later: a program started between the two finds no tray).
     desktop__wait_for '[ -n "$(xdotool search --onlyvisible --class tint2 2>/dev/null)" ]' 100 ||
         { echo "tint2 did not start" >&2; return 1; }
+    if grep -q '^panel_items = .*S' "$config"; then
+        desktop__wait_for '"$X11_DRIVER" tray' 100 || { echo "tint2's tray did not start" >&2; return 1; }
+    fi
 }
 
 desktop_stop() {

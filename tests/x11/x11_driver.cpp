@@ -2,6 +2,7 @@
 // user's desktop would. Windows that vanish while it looks are passed over, not fatal.
 //   x11_driver leader PID      prints the application window of the process (unmapped, titled)
 //   x11_driver close WINDOW    sends the close request (WM_PROTOCOLS / WM_DELETE_WINDOW)
+//   x11_driver tray            succeeds when a system tray host owns the screen's tray selection
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -68,11 +69,17 @@ int SendClose(Display* display, Window window) {
     return XSendEvent(display, window, False, NoEventMask, &event) ? 0 : 1;
 }
 
+int TrayOwned(Display* display) {
+    const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display));
+    return XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::strcmp(argv[1], "leader") != 0 && std::strcmp(argv[1], "close") != 0)) {
-        std::fprintf(stderr, "usage: x11_driver leader PID | close WINDOW\n");
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (!(argc == 3 && (command == "leader" || command == "close")) && !(argc == 2 && command == "tray")) {
+        std::fprintf(stderr, "usage: x11_driver leader PID | close WINDOW | tray\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -81,9 +88,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     XSetErrorHandler(IgnoreErrors);
-    const std::string command = argv[1];
-    const int result = command == "leader" ? PrintLeader(display, std::strtol(argv[2], nullptr, 10))
-                                           : SendClose(display, std::strtoul(argv[2], nullptr, 0));
+    const int result = command == "tray"     ? TrayOwned(display)
+                       : command == "leader" ? PrintLeader(display, std::strtol(argv[2], nullptr, 10))
+                                             : SendClose(display, std::strtoul(argv[2], nullptr, 0));
     XSync(display, False);
     XCloseDisplay(display);
     return result;
