@@ -5,16 +5,16 @@
 
 namespace velmora {
 
-Point DockTarget(int edge, Rect taskbar, Size screen, Size window, Point current) {
+Point DockTarget(int edge, Rect taskbar, Rect workArea, Size window, Point current) {
     switch (edge) {
     case EdgeLeft:
-        return {taskbar.right, screen.height - window.height};
+        return {taskbar.right, workArea.bottom - window.height};
     case EdgeTop:
-        return {screen.width - window.width, taskbar.bottom};
+        return {workArea.right - window.width, taskbar.bottom};
     case EdgeRight:
-        return {taskbar.left - window.width, screen.height - window.height};
+        return {taskbar.left - window.width, workArea.bottom - window.height};
     case EdgeBottom:
-        return {screen.width - window.width, taskbar.top - window.height};
+        return {workArea.right - window.width, taskbar.top - window.height};
     default:
         return current;
     }

@@ -156,7 +156,8 @@ public:
 constexpr std::uint32_t NifMessage = 1;
 constexpr std::uint32_t NifIcon = 2;
 constexpr std::uint32_t NifTip = 4;
-enum class NotifyAction { Add = 0, Delete = 2 };
+// Modify changes nothing here: it tells whether the icon is in a notification area now.
+enum class NotifyAction { Add = 0, Modify = 1, Delete = 2 };
 
 class Form;
 
@@ -213,10 +214,10 @@ struct TaskbarPosition {
     Rect rect;
 };
 
-// The system's last error: its code (0 when none is set) and the system's text for it.
-struct OsError {
-    unsigned code;
-    std::string text;
+// Why the taskbar could not be asked where it lies.
+enum class TaskbarFailure {
+    NotFound,     // there is no taskbar to ask
+    QueryRefused, // there is one, and it will not say
 };
 
 // A running timer; it stops when destroyed.
@@ -295,16 +296,25 @@ public:
 
     // Milliseconds since the system started, suspend included.
     virtual std::uint64_t TickCount() const = 0;
-    // The primary screen's size in pixels.
-    virtual Size ScreenSize() const = 0;
-    // The shell's taskbar window, or 0 when there is none (LastOsError then tells why).
+    // The part of the primary screen that the taskbar and other panels leave to windows, in screen
+    // pixels.
+    virtual Rect WorkArea() = 0;
+    // The shell's taskbar window, or 0 when there is none.
     virtual std::uintptr_t FindTaskbar() = 0;
     // Where that taskbar lies; nothing when the shell refuses to say.
     virtual std::optional<TaskbarPosition> QueryTaskbarPosition(std::uintptr_t taskbar) = 0;
-    virtual OsError LastOsError() const = 0;
+    // What the error box says of the failure, in the system's own terms; asked right after it, so
+    // that the system's last error still tells why.
+    virtual std::string TaskbarFailureText(TaskbarFailure failure) const = 0;
+
+private:
+    friend void Dispatch(Application& application, const std::function<void()>& handler) noexcept;
+    // The texts of the error boxes open now, the innermost last.
+    std::vector<std::string> m_openErrorBoxes;
 };
 
-// The one catch site: runs a handler and shows what escapes it in the standard error box.
+// The one catch site: runs a handler and shows what escapes it in the standard error box, unless a
+// box with the same text is open already (the same failure again, before the user has answered it).
 void Dispatch(Application& application, const std::function<void()>& handler) noexcept;
 
 } // namespace velmora::platform

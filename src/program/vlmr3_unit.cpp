@@ -1,11 +1,8 @@
 #include "program/vlmr3_unit.hpp"
 
-#include "core/error_text.hpp"
 #include "core/uptime.hpp"
 #include "program/f_about.hpp"
 #include "program/mvk_registre.hpp"
-
-#include <utility>
 
 namespace velmora {
 
@@ -70,13 +67,11 @@ void TFormMain::Timer1Timer() {
 
 int TFormMain::GetTaskbarPosition(Rect& rect) {
     const std::uintptr_t taskbar = Application.FindTaskbar();
-    if (!taskbar) {
-        const platform::OsError error = Application.LastOsError();
-        throw platform::Error(OsErrorText(error.code, error.text));
-    }
+    if (!taskbar)
+        throw platform::Error(Application.TaskbarFailureText(platform::TaskbarFailure::NotFound));
     const std::optional<platform::TaskbarPosition> position = Application.QueryTaskbarPosition(taskbar);
     if (!position)
-        throw platform::Error("SHAppBarMessage returned false when trying to find the Task Bar's position");
+        throw platform::Error(Application.TaskbarFailureText(platform::TaskbarFailure::QueryRefused));
     rect = position->rect;
     return position->edge;
 }
@@ -88,13 +83,13 @@ void TFormMain::Posunokno() {
     try {
         edge = GetTaskbarPosition(taskbar);
     } catch (const platform::Error&) {
-        if (std::exchange(m_dockingFails, true))
+        if (++m_dockingFailures != DockingFailureTicks)
             return;
         throw;
     }
-    m_dockingFails = false;
+    m_dockingFailures = 0;
     const Point target =
-        DockTarget(edge, taskbar, Application.ScreenSize(), {Window->Width(), Window->Height()}, current);
+        DockTarget(edge, taskbar, Application.WorkArea(), {Window->Width(), Window->Height()}, current);
 
     // The target stays fixed for the whole slide, and the slide always ends: it takes no more
     // steps than its longer distance, counted afresh only when a tick handled in the pump has
@@ -187,14 +182,20 @@ void TFormMain::Toggle() {
         Window->Show();
         Hidden = false;
     } else {
-        Window->Hide();
-        Hidden = true;
+        Minimise();
     }
 }
 
 void TFormMain::Minimise() {
+    // Hidden with no icon in a notification area, the program could not be reached again.
+    if (!InTray())
+        return;
     Window->Hide();
     Hidden = true;
+}
+
+bool TFormMain::InTray() {
+    return TrayIconData.window && Application.NotifyIcon(platform::NotifyAction::Modify, TrayIconData);
 }
 
 void TFormMain::FitToLabel() {

@@ -9,6 +9,11 @@ namespace velmora {
 
 class TAboutBox;
 
+// A taskbar gone for a tick or two (a panel restarting or reloading its settings, a window manager
+// restarting) is no failure: one is reported when this many docking attempts in a row have failed,
+// and then not again until it clears.
+constexpr int DockingFailureTicks = 3;
+
 // The main window: the borderless stay-on-top strip with the uptime readout, and the owner of
 // the program's working parts.
 class TFormMain {
@@ -31,7 +36,7 @@ public:
     void About1Click();
 
     // The show/hide rule: toggle shows a hidden window and hides a shown one; a minimise
-    // request always hides.
+    // request hides it. Either hides it only while its icon is in a notification area.
     void Toggle();
     void Minimise();
 
@@ -52,9 +57,10 @@ private:
     int GetTaskbarPosition(Rect& rect);
     void FitToLabel();
     bool AddTrayIcon();
+    bool InTray();
 
-    // Set while docking fails, so that a lasting failure is reported once, not at every tick.
-    bool m_dockingFails = false;
+    // Docking attempts that have failed in a row. Creation's attempt reports a failure at once.
+    int m_dockingFailures = DockingFailureTicks - 1;
 };
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "win32/application.hpp"
 
 #include "core/autostart.hpp"
+#include "core/error_text.hpp"
 #include "win32/form.hpp"
 #include "win32/instance_guard.hpp"
 #include "win32/menu.hpp"
@@ -171,7 +172,8 @@ bool Application::NotifyIcon(platform::NotifyAction action, const platform::Noti
     record.cbSize = NOTIFYICONDATAA_V1_SIZE;
     record.hWnd = static_cast<Form*>(data.window)->Window();
     record.uID = data.id;
-    record.uFlags = data.flags;
+    // Modified with nothing to change, the icon only answers whether it is there.
+    record.uFlags = action == platform::NotifyAction::Modify ? 0 : data.flags;
     record.uCallbackMessage = data.callbackMessage;
     record.hIcon = reinterpret_cast<HICON>(data.icon);
     const std::string tip = Ansi(data.tip);
@@ -193,8 +195,10 @@ std::uint64_t Application::TickCount() const {
     return GetTickCount64();
 }
 
-Size Application::ScreenSize() const {
-    return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+Rect Application::WorkArea() {
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return {area.left, area.top, area.right, area.bottom};
 }
 
 std::uintptr_t Application::FindTaskbar() {
@@ -211,9 +215,11 @@ std::optional<platform::TaskbarPosition> Application::QueryTaskbarPosition(std::
                                      {data.rc.left, data.rc.top, data.rc.right, data.rc.bottom}};
 }
 
-platform::OsError Application::LastOsError() const {
+std::string Application::TaskbarFailureText(platform::TaskbarFailure failure) const {
+    if (failure == platform::TaskbarFailure::QueryRefused)
+        return "SHAppBarMessage returned false when trying to find the Task Bar's position";
     const DWORD code = GetLastError();
-    return {code, SystemErrorText(code)};
+    return OsErrorText(code, SystemErrorText(code));
 }
 
 void Application::FormDestroyed(const Form& form) {

@@ -41,10 +41,10 @@ public:
     Point CursorPos() const override;
     void ShellOpen(std::string_view address) override;
     std::uint64_t TickCount() const override;
-    Size ScreenSize() const override;
+    Rect WorkArea() override;
     std::uintptr_t FindTaskbar() override;
     std::optional<platform::TaskbarPosition> QueryTaskbarPosition(std::uintptr_t taskbar) override;
-    platform::OsError LastOsError() const override;
+    std::string TaskbarFailureText(platform::TaskbarFailure failure) const override;
 
     HWND Window() const { return m_window.get(); }
     bool IsMainForm(const Form& form) const { return &form == m_mainForm; }

@@ -206,18 +206,23 @@ Rect PrimaryScreen() {
 
 } // namespace
 
-Size X11Application::ScreenSize() const {
-    const Rect screen = PrimaryScreen();
-    return {screen.right - screen.left, screen.bottom - screen.top};
-}
-
-std::uintptr_t X11Application::FindTaskbar() {
+void X11Application::RefreshPanel() {
     const Rect screen = PrimaryScreen();
     if (m_panelStale || screen != m_panelScreen) {
         m_panel = FindPanel(m_display, m_atoms, screen);
+        m_workArea = WorkAreaOf(m_display, m_atoms, screen);
         m_panelScreen = screen;
         m_panelStale = false;
     }
+}
+
+Rect X11Application::WorkArea() {
+    RefreshPanel();
+    return m_workArea;
+}
+
+std::uintptr_t X11Application::FindTaskbar() {
+    RefreshPanel();
     return m_panel ? m_panel->window : 0;
 }
 
@@ -225,6 +230,13 @@ std::optional<platform::TaskbarPosition> X11Application::QueryTaskbarPosition(st
     if (!m_panel || m_panel->window != taskbar)
         return std::nullopt;
     return m_panel->position;
+}
+
+std::string X11Application::TaskbarFailureText(platform::TaskbarFailure failure) const {
+    // The panel stands in for the taskbar: the user is told of what is on the screen.
+    if (failure == platform::TaskbarFailure::NotFound)
+        return "No panel was found on the display " + std::string(DisplayString(m_display));
+    return "The panel went away while its place was read";
 }
 
 int X11Application::FontIndex(std::string_view face) {
@@ -303,6 +315,8 @@ X11Application::CreatePopupMenu(std::vector<platform::MenuItemDesign> items) {
 }
 
 bool X11Application::NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) {
+    if (action == platform::NotifyAction::Modify)
+        return m_trayIcon != nullptr;
     m_trayIcon.reset();
     if (action == platform::NotifyAction::Delete)
         return true;

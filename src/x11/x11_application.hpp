@@ -52,11 +52,10 @@ public:
     std::unique_ptr<platform::Timer> CreateTimer(unsigned intervalMs, std::function<void()> onTimer) override;
     std::unique_ptr<platform::InstanceGuard> ClaimInstance() override;
     std::uint64_t TickCount() const override;
-    Size ScreenSize() const override;
+    Rect WorkArea() override;
     std::uintptr_t FindTaskbar() override;
     std::optional<platform::TaskbarPosition> QueryTaskbarPosition(std::uintptr_t taskbar) override;
-    // Finding the panel fails for want of one, never for an error code.
-    platform::OsError LastOsError() const override { return {0, ""}; }
+    std::string TaskbarFailureText(platform::TaskbarFailure failure) const override;
     std::unique_ptr<platform::PopupMenu>
     CreatePopupMenu(std::vector<platform::MenuItemDesign> items) override;
     // The icon is drawn afresh for each size it is shown at; there is no handle to hand out.
@@ -129,6 +128,8 @@ private:
     static void RunPosted(void* self);
     bool HandleEvent(const XEvent& event);
     bool MayMovePanel(const XEvent& event) const;
+    // Looks for the panel and the work area again when what they stand on may have changed.
+    void RefreshPanel();
     void ActivateMainForm();
     void CloseMainForm();
 
@@ -146,6 +147,7 @@ private:
     // move it (the work area, the list of windows, a dock's geometry or struts, our tray icon's
     // place): so an idle tick asks the server nothing.
     std::optional<Panel> m_panel;
+    Rect m_workArea{};
     Rect m_panelScreen{};
     bool m_panelStale = true;
     std::unique_ptr<TrayIcon> m_trayIcon;

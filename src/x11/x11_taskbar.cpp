@@ -128,6 +128,12 @@ std::vector<Dock> Docks(Display* display, const Atoms& atoms, Rect screen) {
 
 } // namespace
 
+Rect WorkAreaOf(Display* display, const Atoms& atoms, Rect screen) {
+    const Margins margins = WorkAreaMargins(display, atoms, screen);
+    return {screen.left + margins[EdgeLeft], screen.top + margins[EdgeTop], screen.right - margins[EdgeRight],
+            screen.bottom - margins[EdgeBottom]};
+}
+
 std::optional<Panel> FindPanel(Display* display, const Atoms& atoms, Rect screen) {
     const Margins margins = WorkAreaMargins(display, atoms, screen);
     const auto reserved =

@@ -23,4 +23,8 @@ struct Panel {
 // geometry and struts) to this client, so that a caller can trust its answer until one comes.
 std::optional<Panel> FindPanel(Display* display, const Atoms& atoms, Rect screen);
 
+// The part of the screen the panels leave to windows: the work area the window manager publishes,
+// within the screen; the whole screen when it publishes none.
+Rect WorkAreaOf(Display* display, const Atoms& atoms, Rect screen);
+
 } // namespace velmora::x11

@@ -9,7 +9,7 @@ struct TargetCase {
     const char* name;
     int edge;
     Rect taskbar;
-    Size screen;
+    Rect workArea;
     Size window;
     Point target;
 };
@@ -22,22 +22,42 @@ class DockTargetTest : public testing::TestWithParam<TargetCase> {};
 
 TEST_P(DockTargetTest, PutsTheWindowInTheCornerBesideTheTaskbar) {
     const TargetCase& c = GetParam();
-    EXPECT_EQ(DockTarget(c.edge, c.taskbar, c.screen, c.window, {188, 114}), c.target);
+    EXPECT_EQ(DockTarget(c.edge, c.taskbar, c.workArea, c.window, {188, 114}), c.target);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DockTargetTest,
     testing::Values(
-        TargetCase{"Bottom", EdgeBottom, {0, 570, 800, 600}, {800, 600}, {63, 18}, {737, 552}},
-        TargetCase{"Top", EdgeTop, {0, 0, 800, 30}, {800, 600}, {63, 18}, {737, 30}},
-        TargetCase{"Left", EdgeLeft, {0, 0, 60, 600}, {800, 600}, {63, 18}, {60, 582}},
-        TargetCase{"Right", EdgeRight, {740, 0, 800, 600}, {800, 600}, {63, 18}, {677, 582}},
-        TargetCase{"TallBottom", EdgeBottom, {0, 1032, 1920, 1080}, {1920, 1080}, {70, 18}, {1850, 1014}},
-        TargetCase{"ThinTop", EdgeTop, {0, 0, 1920, 1}, {1920, 1080}, {70, 18}, {1850, 1}},
-        TargetCase{"WideLeft", EdgeLeft, {0, 0, 120, 1080}, {1920, 1080}, {70, 18}, {120, 1062}},
-        TargetCase{"NarrowRight", EdgeRight, {1896, 0, 1920, 1080}, {1920, 1080}, {70, 18}, {1826, 1062}},
-        TargetCase{"UnknownEdge", 4, {0, 570, 800, 600}, {800, 600}, {63, 18}, {188, 114}},
-        TargetCase{"NegativeEdge", -1, {0, 570, 800, 600}, {800, 600}, {63, 18}, {188, 114}}),
+        TargetCase{"Bottom", EdgeBottom, {0, 570, 800, 600}, {0, 0, 800, 570}, {63, 18}, {737, 552}},
+        TargetCase{"Top", EdgeTop, {0, 0, 800, 30}, {0, 30, 800, 600}, {63, 18}, {737, 30}},
+        TargetCase{"Left", EdgeLeft, {0, 0, 60, 600}, {60, 0, 800, 600}, {63, 18}, {60, 582}},
+        TargetCase{"Right", EdgeRight, {740, 0, 800, 600}, {0, 0, 740, 600}, {63, 18}, {677, 582}},
+        TargetCase{
+            "TallBottom", EdgeBottom, {0, 1032, 1920, 1080}, {0, 0, 1920, 1032}, {70, 18}, {1850, 1014}},
+        TargetCase{"ThinTop", EdgeTop, {0, 0, 1920, 1}, {0, 1, 1920, 1080}, {70, 18}, {1850, 1}},
+        TargetCase{"WideLeft", EdgeLeft, {0, 0, 120, 1080}, {120, 0, 1920, 1080}, {70, 18}, {120, 1062}},
+        TargetCase{
+            "NarrowRight", EdgeRight, {1896, 0, 1920, 1080}, {0, 0, 1896, 1080}, {70, 18}, {1826, 1062}},
+        // An auto-hidden taskbar leaves the whole screen to windows.
+        TargetCase{
+            "AutoHiddenBottom", EdgeBottom, {0, 570, 800, 600}, {0, 0, 800, 600}, {63, 18}, {737, 552}},
+        // A second panel: beside it, not over it.
+        TargetCase{"RightBesideABottomPanel",
+                   EdgeRight,
+                   {994, 0, 1024, 738},
+                   {0, 0, 994, 738},
+                   {70, 19},
+                   {924, 719}},
+        TargetCase{"BottomBesideARightPanel",
+                   EdgeBottom,
+                   {0, 738, 994, 768},
+                   {0, 0, 994, 738},
+                   {70, 19},
+                   {924, 719}},
+        TargetCase{
+            "TopBesideALeftPanel", EdgeTop, {40, 0, 1024, 30}, {40, 30, 1024, 768}, {70, 19}, {954, 30}},
+        TargetCase{"UnknownEdge", 4, {0, 570, 800, 600}, {0, 0, 800, 570}, {63, 18}, {188, 114}},
+        TargetCase{"NegativeEdge", -1, {0, 570, 800, 600}, {0, 0, 800, 570}, {63, 18}, {188, 114}}),
     [](const testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
 
 TEST(SlideTest, StepsDiagonallyThenStraightOnePixelAtATime) {

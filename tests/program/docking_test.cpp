@@ -79,7 +79,6 @@ TEST_F(DockingTest, EdgeOutsideTheFourMovesNothing) {
 struct FailureCase {
     const char* name;
     bool noTaskbar;
-    platform::OsError lastError;
     const char* boxText;
 };
 
@@ -87,53 +86,87 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// Docked once already, as after a normal start.
 class DockingFailureTest : public DockingTest, public testing::WithParamInterface<FailureCase> {
 protected:
+    DockingFailureTest() { app.Tick(); }
+
     void Fail() {
         if (GetParam().noTaskbar)
             app.taskbar.reset();
         else
             app.taskbarQueryRefused = true;
-        app.lastError = GetParam().lastError;
     }
     void Recover() {
         app.taskbar = BottomBar;
         app.taskbarQueryRefused = false;
     }
+    Point docked() { return {800 - window().width, 570 - window().height}; }
 };
 
-TEST_P(DockingFailureTest, TickReportsOnceWhileItLastsAndLeavesTheWindowWhereItWas) {
+TEST_P(DockingFailureTest, ALastingFailureIsReportedOnceAfterThreeTicksAndTheWindowStaysWhereItWas) {
+    Fail();
+    app.tickCount = 5000; // the readout still counts meanwhile
+    app.Tick();
+    app.Tick();
+    EXPECT_TRUE(app.errorBoxes.empty()) << "a taskbar gone for two ticks may be restarting";
+    app.Tick();
+    ASSERT_EQ(app.errorBoxes.size(), 1u);
+    EXPECT_EQ(app.errorBoxes[0], GetParam().boxText);
+    for (int i = 0; i < 5; ++i)
+        app.Tick();
+    EXPECT_EQ(app.errorBoxes.size(), 1u) << "then not again while it lasts";
+    EXPECT_EQ(position(), docked());
+    EXPECT_EQ(window().label->caption, "0/00:00:05");
+
+    Recover();
+    window().left = 300; // moved meanwhile
+    app.Tick();
+    EXPECT_EQ(position(), docked()) << "a later tick docks once the taskbar is back";
+
     Fail();
     for (int i = 0; i < 3; ++i)
         app.Tick();
-    EXPECT_EQ(position(), (Point{188, 114}));
-    EXPECT_EQ(app.pumps, 0);
-    ASSERT_EQ(app.errorBoxes.size(), 1u);
-    EXPECT_EQ(app.errorBoxes[0], GetParam().boxText);
-
-    Recover();
-    app.Tick();
-    EXPECT_EQ(position(), (Point{800 - window().width, 570 - window().height}))
-        << "a later tick docks once the taskbar is back";
-
-    Fail();
-    app.Tick();
-    app.Tick();
     EXPECT_EQ(app.errorBoxes.size(), 2u) << "a failure after a success is reported again";
+}
+
+TEST_P(DockingFailureTest, ATaskbarBackWithinTwoTicksIsNoFailure) {
+    for (int round = 0; round < 5; ++round) {
+        Fail();
+        app.Tick();
+        app.Tick();
+        Recover();
+        app.Tick();
+    }
+    EXPECT_TRUE(app.errorBoxes.empty());
+    EXPECT_EQ(position(), docked());
+}
+
+TEST_P(DockingFailureTest, AFailureWhileItsBoxIsOpenBringsNoSecondBox) {
+    // The box's own loop goes on ticking: the taskbar comes back, docking works, then it goes again.
+    app.whileErrorBox = [&](const std::string&) {
+        Recover();
+        app.Tick();
+        Fail();
+        for (int i = 0; i < 6; ++i)
+            app.Tick();
+    };
+    Fail();
+    for (int i = 0; i < 3; ++i)
+        app.Tick();
+    EXPECT_EQ(app.mostErrorBoxesOpen, 1);
+    EXPECT_EQ(app.errorBoxes.size(), 1u);
+
+    app.whileErrorBox = nullptr;
+    for (int i = 0; i < 3; ++i)
+        app.Tick();
+    EXPECT_EQ(app.errorBoxes.size(), 1u) << "answered, the same lasting failure is not reported again";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, DockingFailureTest,
-    testing::Values(FailureCase{"NoTaskbarNoErrorCode", true, {0, ""}, "A call to an OS function failed."},
-                    FailureCase{"NoTaskbarWithErrorCode",
-                                true,
-                                {1400, "Invalid window handle.\r\n"},
-                                "System Error.  Code: 1400.\nInvalid window handle."},
-                    FailureCase{
-                        "QueryRefused",
-                        false,
-                        {0, ""},
-                        "SHAppBarMessage returned false when trying to find the Task Bar's position."}),
+    testing::Values(FailureCase{"NoTaskbar", true, "There is no taskbar."},
+                    FailureCase{"QueryRefused", false, "The taskbar would not say where it is."}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(DockingStartTest, CreationCutShortWhenThereIsNoTaskbar) {
@@ -160,7 +193,7 @@ TEST(DockingStartTest, CreationCutShortWhenThereIsNoTaskbar) {
     EXPECT_EQ(velmora3(app), 0);
     EXPECT_TRUE(ran);
     ASSERT_EQ(app.errorBoxes.size(), 1u);
-    EXPECT_EQ(app.errorBoxes[0], "A call to an OS function failed.");
+    EXPECT_EQ(app.errorBoxes[0], "There is no taskbar.") << "reported at once at creation";
     EXPECT_TRUE(app.showMainForm);
     EXPECT_FALSE(app.taskbarButtonRemoved);
 }

@@ -177,7 +177,17 @@ std::unique_ptr<platform::Registry> FakeApplication::CreateRegistry(std::uint32_
     return std::make_unique<FakeRegistry>(*this);
 }
 
+void FakeApplication::ShowErrorBox(std::string_view text) {
+    errorBoxes.emplace_back(text);
+    mostErrorBoxesOpen = std::max(mostErrorBoxesOpen, ++errorBoxesOpen);
+    if (whileErrorBox)
+        whileErrorBox(errorBoxes.back());
+    --errorBoxesOpen;
+}
+
 bool FakeApplication::NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) {
+    if (action == platform::NotifyAction::Modify)
+        return iconShown;
     iconCalls.push_back({action, data});
     if (trayRefuses)
         return false;

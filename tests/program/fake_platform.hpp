@@ -102,16 +102,18 @@ public:
     void RemoveTaskbarButton() override { taskbarButtonRemoved = true; }
     void Run() override;
     void ProcessMessages() override;
-    void ShowErrorBox(std::string_view text) override { errorBoxes.emplace_back(text); }
+    void ShowErrorBox(std::string_view text) override;
     std::unique_ptr<platform::Form> CreateForm(const platform::FormDesign& design,
                                                platform::FormEvents events) override;
     std::unique_ptr<platform::Timer> CreateTimer(unsigned intervalMs, std::function<void()> onTimer) override;
     std::unique_ptr<platform::InstanceGuard> ClaimInstance() override;
     std::uint64_t TickCount() const override { return tickCount; }
-    Size ScreenSize() const override { return screen; }
+    Rect WorkArea() override { return workArea; }
     std::uintptr_t FindTaskbar() override { return taskbar ? 1 : 0; }
     std::optional<platform::TaskbarPosition> QueryTaskbarPosition(std::uintptr_t) override;
-    platform::OsError LastOsError() const override { return lastError; }
+    std::string TaskbarFailureText(platform::TaskbarFailure failure) const override {
+        return failure == platform::TaskbarFailure::NotFound ? NoTaskbarText : TaskbarRefusedText;
+    }
     std::unique_ptr<platform::PopupMenu>
     CreatePopupMenu(std::vector<platform::MenuItemDesign> items) override;
     std::uintptr_t Icon() const override { return ApplicationIcon; }
@@ -126,6 +128,8 @@ public:
 
     static constexpr std::uintptr_t ApplicationIcon = 0x1c0;
     static constexpr std::uint32_t TaskbarCreated = 0xC123;
+    static constexpr const char* NoTaskbarText = "There is no taskbar";
+    static constexpr const char* TaskbarRefusedText = "The taskbar would not say where it is";
 
     // Delivers one tick of every running timer, as the platform's loop does.
     void Tick();
@@ -135,11 +139,10 @@ public:
     std::uint64_t tickCount = 0;
     bool anotherCopyRuns = false;
     std::optional<std::string> timerFailure;
-    Size screen{800, 600};
+    Rect workArea{0, 0, 800, 600};
     std::optional<platform::TaskbarPosition> taskbar =
         platform::TaskbarPosition{EdgeBottom, {0, 570, 800, 600}};
     bool taskbarQueryRefused = false;
-    platform::OsError lastError{0, ""};
     bool trayRefuses = false;
     bool registryRefusesWrites = false;
     Point cursor{640, 590};
@@ -147,6 +150,8 @@ public:
     std::function<void(int)> onPump;
     // What the user does while the message loop runs.
     std::function<void()> whileRunning;
+    // What goes on while an error box is open (its own loop delivers ticks), with the box's text.
+    std::function<void(const std::string&)> whileErrorBox;
 
     // What the program did.
     std::string title;
@@ -160,6 +165,8 @@ public:
     // Where the main form was at each turn of the pump.
     std::vector<Point> trail;
     std::vector<std::string> errorBoxes;
+    int errorBoxesOpen = 0;
+    int mostErrorBoxesOpen = 0;
     std::vector<std::string> opened;
     std::vector<FakeForm*> forms; // while they exist
     int formsCreated = 0;

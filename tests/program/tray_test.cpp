@@ -122,6 +122,20 @@ TEST_F(TrayTest, NewTaskbarBringsTheIconBack) {
     EXPECT_EQ(window().passedOn.size(), 1u);
 }
 
+TEST_F(TrayTest, AnIconLostWithTheShellKeepsTheReadoutUpUntilANewTaskbarTakesIt) {
+    form.Toggle();
+    app.iconShown = false; // the shell ended, and the icon with it
+    window().Send({TrayMessage, 100, platform::WmLButtonDblClk});
+    window().Send({platform::WmSysCommand, platform::ScMinimize, 0});
+    EXPECT_TRUE(window().visible);
+    EXPECT_FALSE(form.Hidden);
+
+    window().Send({fake::FakeApplication::TaskbarCreated, 0, 0});
+    window().Send({TrayMessage, 100, platform::WmLButtonDblClk});
+    EXPECT_FALSE(window().visible);
+    EXPECT_TRUE(form.Hidden);
+}
+
 TEST_F(TrayTest, ToggleInsideASlideTakesEffectAtOnce) {
     window().left = 188;
     window().top = 114;
@@ -139,15 +153,23 @@ TEST_F(TrayTest, ToggleInsideASlideTakesEffectAtOnce) {
     EXPECT_TRUE(window().visible);
 }
 
-TEST(TrayStartTest, WithoutANotificationAreaTheReadoutIsShownUntilOneAppears) {
+TEST(TrayStartTest, WithoutANotificationAreaTheReadoutIsShownAndStaysUntilOneAppears) {
     fake::FakeApplication app;
     app.trayRefuses = true;
     app.whileRunning = [&] {
-        EXPECT_TRUE(app.mainForm->visible) << "the readout keeps the program in reach";
+        fake::FakeForm& window = *app.mainForm;
+        EXPECT_TRUE(window.visible) << "the readout keeps the program in reach";
+        app.menu->Choose(app, "Show/Hide");
+        window.Send({platform::WmSysCommand, platform::ScMinimize, 0});
+        window.Send({TrayMessage, 100, platform::WmLButtonDblClk});
+        EXPECT_TRUE(window.visible) << "hidden, it could not be reached again";
+
         app.trayRefuses = false;
-        app.mainForm->Send({fake::FakeApplication::TaskbarCreated, 0, 0});
+        window.Send({fake::FakeApplication::TaskbarCreated, 0, 0});
         EXPECT_TRUE(app.iconShown);
-        EXPECT_TRUE(app.mainForm->visible);
+        EXPECT_TRUE(window.visible);
+        app.menu->Choose(app, "Show/Hide");
+        EXPECT_FALSE(window.visible) << "with the icon in place it hides";
     };
     EXPECT_EQ(velmora3(app), 0);
     EXPECT_TRUE(app.errorBoxes.empty());
