@@ -257,12 +257,6 @@ void X11Application::FormDestroyed(const X11Form& form) {
     std::erase(m_forms, &form);
 }
 
-X11Application::HeldPressRelease::HeldPressRelease(X11Application& application) : m_application(application) {
-    const PointerState pointer = application.Pointer();
-    m_application.m_swallowRelease = (pointer.buttons & Button3Mask) != 0;
-    m_application.m_pressAt = pointer.at;
-}
-
 X11Application::ModalScope::ModalScope(X11Application& application, X11Form& form)
     : m_application(application), m_previous(application.m_modalForm) {
     m_application.m_modalForm = &form;
@@ -334,17 +328,14 @@ bool X11Application::NotifyIcon(platform::NotifyAction action, const platform::N
     return true;
 }
 
-X11Application::PointerState X11Application::Pointer() const {
-    Window root = 0, child = 0;
-    PointerState pointer{};
-    int windowX = 0, windowY = 0;
-    XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &pointer.at.x, &pointer.at.y,
-                  &windowX, &windowY, &pointer.buttons);
-    return pointer;
-}
-
 Point X11Application::CursorPos() const {
-    return Pointer().at;
+    Window root = 0, child = 0;
+    Point at{};
+    int windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &at.x, &at.y, &windowX, &windowY,
+                  &buttons);
+    return at;
 }
 
 std::unique_ptr<platform::Registry> X11Application::CreateRegistry(std::uint32_t) {
@@ -406,13 +397,6 @@ bool X11Application::HandleEvent(const XEvent& event) {
         static_cast<Atom>(event.xclient.data.l[0]) == m_atoms.wmDeleteWindow) {
         CloseMainForm();
         return true;
-    }
-    if (event.type == ButtonRelease && m_swallowRelease && event.xbutton.button == Button3) {
-        // Released where it was pressed: the end of the click that opened the menu, which stays
-        // open. Dragged onto an item first, the release picks it.
-        m_swallowRelease = false;
-        if (std::abs(event.xbutton.x_root - m_pressAt.x) + std::abs(event.xbutton.y_root - m_pressAt.y) <= 3)
-            return true;
     }
     if (MayMovePanel(event))
         m_panelStale = true;

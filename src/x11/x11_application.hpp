@@ -97,18 +97,6 @@ public:
         X11Application& m_application;
         const X11Form* m_previous;
     };
-    // While it lives, the release of a right button held down now is kept from an open menu
-    // unless the pointer has moved meanwhile.
-    class HeldPressRelease {
-    public:
-        explicit HeldPressRelease(X11Application& application);
-        HeldPressRelease(const HeldPressRelease&) = delete;
-        HeldPressRelease& operator=(const HeldPressRelease&) = delete;
-        ~HeldPressRelease() { m_application.m_swallowRelease = false; }
-
-    private:
-        X11Application& m_application;
-    };
     // Sends a window manager request about a window to the root window.
     void SendToRoot(Window window, Atom type, std::array<long, 3> data);
     // Runs a handler from the message loop, after the current one has returned.
@@ -119,11 +107,6 @@ private:
     // Registered messages on Windows are numbered from 0xC000; this one needs no registering.
     static constexpr std::uint32_t TaskbarCreated = 0xC000;
 
-    struct PointerState {
-        Point at;
-        unsigned int buttons;
-    };
-    PointerState Pointer() const;
     static int OnSystemEvent(void* event, void* self);
     static void RunPosted(void* self);
     bool HandleEvent(const XEvent& event);
@@ -155,8 +138,6 @@ private:
     X11Form* m_mainForm = nullptr;
     std::vector<X11Form*> m_forms;
     const X11Form* m_modalForm = nullptr;
-    bool m_swallowRelease = false;
-    Point m_pressAt{};
     int m_formsCreated = 0;
     bool m_showMainForm = true;
     bool m_toolWindow = false;

@@ -2,14 +2,20 @@
 
 #include "core/accelerators.hpp"
 #include "core/dpi.hpp"
+#include "core/popup.hpp"
 #include "x11/x11_application.hpp"
 
 #include <FL/Fl.H>
-#include <FL/Fl_Menu_Button.H>
-#include <FL/Fl_Menu_Item.H>
-#include <FL/Fl_Window.H>
+#include <FL/Fl_Menu_Window.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+
+#include <X11/Xatom.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace velmora::x11 {
@@ -37,6 +43,230 @@ int FltkShortcut(std::uint16_t shortcut) {
            (shortcut & ShiftBit ? FL_SHIFT : 0);
 }
 
+// One row of the open menu: an item, and whether a separator line follows it.
+struct Row {
+    std::size_t item;     // index into the menu's items
+    std::string text;     // the caption as drawn, without its '&'
+    std::size_t marked;   // the position in text of the accelerator, or npos
+    std::string shortcut; // the shortcut column's text
+    bool bold;
+    bool separatorAfter;
+};
+
+// A release this near the press that opened the menu ends that press, not a choice.
+constexpr int ClickSlop = 3;
+
+// The open menu: an override-redirect window that takes the pointer and the keyboard for as long
+// as it is open, and never moves. A row is chosen by a click (either button), by dragging the
+// button that opened it onto the row and letting go, by Enter on the highlighted row, or by its
+// accelerator key; Escape or a press anywhere else closes it with nothing chosen.
+class MenuWindow : public Fl_Menu_Window {
+public:
+    MenuWindow(std::vector<Row> rows, int dpi)
+        : Fl_Menu_Window(0, 0, 1, 1), m_rows(std::move(rows)), m_size(ScaleForDpi(13, dpi)),
+          m_padX(ScaleForDpi(8, dpi)), m_padY(ScaleForDpi(3, dpi)), m_gap(ScaleForDpi(7, dpi)) {
+        end();
+        set_override();
+        set_menu_window();
+        box(FL_UP_BOX);
+        color(FL_BACKGROUND_COLOR);
+        m_border = Fl::box_dx(box());
+        int labels = 0, shortcuts = 0;
+        for (const Row& row : m_rows) {
+            fl_font(row.bold ? FL_HELVETICA_BOLD : FL_HELVETICA, m_size);
+            labels = std::max(labels, static_cast<int>(fl_width(row.text.c_str()) + 0.5));
+            fl_font(FL_HELVETICA, m_size);
+            if (!row.shortcut.empty())
+                shortcuts = std::max(shortcuts, static_cast<int>(fl_width(row.shortcut.c_str()) + 0.5));
+        }
+        m_rowHeight = fl_height() + 2 * m_padY;
+        const int width = 2 * m_border + 2 * m_padX + labels + (shortcuts ? 2 * m_padX + shortcuts : 0);
+        int height = 2 * m_border;
+        for (const Row& row : m_rows)
+            height += m_rowHeight + (row.separatorAfter ? m_gap : 0);
+        size(width, height);
+    }
+
+    // Shows it with a corner at the point and runs until it closes; the row chosen, if any.
+    std::optional<std::size_t> Run(Point at, const std::function<bool()>& ended) {
+        int sx = 0, sy = 0, sw = 0, sh = 0;
+        Fl::screen_xywh(sx, sy, sw, sh, at.x, at.y);
+        const Point origin = PopupOrigin(at, {w(), h()}, {sx, sy, sx + sw, sy + sh});
+        position(origin.x, origin.y);
+        m_openedAt = at;
+        show();
+        // Every pointer event comes here, also over the program's other windows (the tray icon
+        // among them), so that a press anywhere but on a row closes the menu.
+        Fl::grab(this);
+        XGrabPointer(fl_display, fl_xid(this), False,
+                     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ButtonMotionMask,
+                     GrabModeAsync, GrabModeAsync, None, None, fl_event_time);
+        m_heldSinceOpen = HeldButtons() != 0;
+        while (!m_closed && !ended())
+            Fl::wait(1e20);
+        Fl::grab(nullptr);
+        hide();
+        return m_chosen;
+    }
+
+    int handle(int event) override {
+        const Point at{Fl::event_x_root(), Fl::event_y_root()};
+        switch (event) {
+        case FL_MOVE:
+        case FL_DRAG:
+            if (Moved(at))
+                m_heldSinceOpen = false;
+            Highlight(RowAt(at));
+            return 1;
+        case FL_PUSH:
+            m_heldSinceOpen = false;
+            if (!RowAt(at) && !Inside(at))
+                Close(std::nullopt);
+            return 1;
+        case FL_RELEASE:
+            // The end of the press that opened the menu, where it was pressed: the menu stays.
+            if (std::exchange(m_heldSinceOpen, false) && !Moved(at))
+                return 1;
+            if (const std::optional<std::size_t> row = RowAt(at))
+                Close(row);
+            return 1;
+        case FL_KEYBOARD:
+        case FL_SHORTCUT:
+            return Key(Fl::event_key());
+        default:
+            return Fl_Menu_Window::handle(event);
+        }
+    }
+
+    void draw() override {
+        // At the window's own origin: a window's x() and y() are its place on the screen.
+        fl_draw_box(box(), 0, 0, w(), h(), color());
+        int top = m_border;
+        for (std::size_t i = 0; i < m_rows.size(); ++i) {
+            const Row& row = m_rows[i];
+            const bool lit = m_highlighted == i;
+            if (lit) {
+                fl_color(FL_SELECTION_COLOR);
+                fl_rectf(m_border, top, w() - 2 * m_border, m_rowHeight);
+            }
+            const Fl_Color ink =
+                lit ? fl_contrast(FL_FOREGROUND_COLOR, FL_SELECTION_COLOR) : FL_FOREGROUND_COLOR;
+            const int baseline = top + m_padY + fl_height() - fl_descent();
+            fl_color(ink);
+            fl_font(row.bold ? FL_HELVETICA_BOLD : FL_HELVETICA, m_size);
+            const int left = m_border + m_padX;
+            fl_draw(row.text.c_str(), static_cast<int>(row.text.size()), left, baseline);
+            if (row.marked != std::string::npos) {
+                // The accelerator's letter underlined, as menus mark it.
+                const int from =
+                    left + static_cast<int>(fl_width(row.text.c_str(), static_cast<int>(row.marked)));
+                const int to = from + static_cast<int>(fl_width(row.text.c_str() + row.marked, 1));
+                fl_xyline(from, baseline + 1, to - 1);
+            }
+            if (!row.shortcut.empty()) {
+                fl_font(FL_HELVETICA, m_size);
+                const int width = static_cast<int>(fl_width(row.shortcut.c_str()) + 0.5);
+                fl_draw(row.shortcut.c_str(), w() - m_border - m_padX - width, baseline);
+            }
+            top += m_rowHeight;
+            if (row.separatorAfter) {
+                const int line = top + m_gap / 2 - 1;
+                fl_color(FL_DARK3);
+                fl_xyline(m_border + 1, line, w() - m_border - 2);
+                fl_color(FL_LIGHT3);
+                fl_xyline(m_border + 1, line + 1, w() - m_border - 2);
+                top += m_gap;
+            }
+        }
+    }
+
+private:
+    bool Inside(Point at) const { return at.x >= x() && at.x < x() + w() && at.y >= y() && at.y < y() + h(); }
+
+    bool Moved(Point at) const {
+        return std::abs(at.x - m_openedAt.x) + std::abs(at.y - m_openedAt.y) > ClickSlop;
+    }
+
+    std::optional<std::size_t> RowAt(Point at) const {
+        if (at.x < x() + m_border || at.x >= x() + w() - m_border)
+            return std::nullopt;
+        int top = y() + m_border;
+        for (std::size_t i = 0; i < m_rows.size(); ++i) {
+            if (at.y >= top && at.y < top + m_rowHeight)
+                return i;
+            top += m_rowHeight + (m_rows[i].separatorAfter ? m_gap : 0);
+        }
+        return std::nullopt;
+    }
+
+    void Highlight(std::optional<std::size_t> row) {
+        if (row != m_highlighted) {
+            m_highlighted = row;
+            redraw();
+        }
+    }
+
+    int Key(int key) {
+        const std::size_t count = m_rows.size();
+        switch (key) {
+        case FL_Escape:
+            Close(std::nullopt);
+            return 1;
+        case FL_Up:
+            Highlight(m_highlighted ? (*m_highlighted + count - 1) % count : count - 1);
+            return 1;
+        case FL_Down:
+            Highlight(m_highlighted ? (*m_highlighted + 1) % count : 0);
+            return 1;
+        case FL_Enter:
+        case FL_KP_Enter:
+        case ' ':
+            if (m_highlighted)
+                Close(m_highlighted);
+            return 1;
+        default:
+            break;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const Row& row = m_rows[i];
+            if (row.marked != std::string::npos && key < 0x80 &&
+                std::tolower(static_cast<unsigned char>(row.text[row.marked])) == key) {
+                Close(i);
+                return 1;
+            }
+        }
+        return 1; // keys while the menu is open are the menu's
+    }
+
+    void Close(std::optional<std::size_t> row) {
+        m_chosen = row;
+        m_closed = true;
+    }
+
+    // The mouse buttons held down now.
+    static unsigned HeldButtons() {
+        Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+        unsigned buttons = 0;
+        XQueryPointer(fl_display, DefaultRootWindow(fl_display), &root, &child, &rootX, &rootY, &windowX,
+                      &windowY, &buttons);
+        return buttons & (Button1Mask | Button2Mask | Button3Mask);
+    }
+
+    std::vector<Row> m_rows;
+    int m_size;
+    int m_padX;
+    int m_padY;
+    int m_gap;
+    int m_border = 0;
+    int m_rowHeight = 0;
+    Point m_openedAt{};
+    bool m_heldSinceOpen = false;
+    std::optional<std::size_t> m_highlighted;
+    std::optional<std::size_t> m_chosen;
+    bool m_closed = false;
+};
+
 } // namespace
 
 X11PopupMenu::X11PopupMenu(X11Application& application, std::vector<platform::MenuItemDesign> items)
@@ -48,47 +278,39 @@ void X11PopupMenu::Popup(Point at) {
         captions.push_back(item.caption);
     const std::vector<std::string> labels = WithAccelerators(captions);
 
-    // FLTK's table: one entry an item, a separator drawn as the line under the item before it.
-    std::vector<Fl_Menu_Item> table;
-    std::vector<std::size_t> itemOf;
-    const int size = ScaleForDpi(13, m_application.dpi());
+    std::vector<Row> rows;
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         if (m_items[i].caption == "-") {
-            if (!table.empty())
-                table.back().flags |= FL_MENU_DIVIDER;
+            if (!rows.empty())
+                rows.back().separatorAfter = true;
             continue;
         }
-        Fl_Menu_Item entry{};
-        entry.text = labels[i].c_str();
-        entry.shortcut_ = FltkShortcut(m_items[i].shortcut);
-        entry.labeltype_ = FL_NORMAL_LABEL;
-        entry.labelfont_ = m_items[i].isDefault ? FL_HELVETICA_BOLD : FL_HELVETICA;
-        entry.labelsize_ = static_cast<Fl_Fontsize>(size);
-        entry.labelcolor_ = FL_FOREGROUND_COLOR;
-        table.push_back(entry);
-        itemOf.push_back(i);
+        // "&&" is a plain '&'; the one '&' before a letter marks the accelerator.
+        Row row{i, {}, std::string::npos, {}, m_items[i].isDefault, false};
+        const std::string& label = labels[i];
+        for (std::size_t k = 0; k < label.size(); ++k) {
+            if (label[k] == '&' && k + 1 < label.size()) {
+                if (label[++k] != '&')
+                    row.marked = row.text.size();
+            }
+            row.text += label[k];
+        }
+        if (const int shortcut = FltkShortcut(m_items[i].shortcut))
+            row.shortcut = fl_shortcut_label(static_cast<unsigned>(shortcut));
+        rows.push_back(std::move(row));
     }
-    if (table.empty())
+    if (rows.empty())
         return;
-    table.push_back(Fl_Menu_Item{});
+    std::vector<std::size_t> itemOf;
+    for (const Row& row : rows)
+        itemOf.push_back(row.item);
 
-    // FLTK's menus grab the pointer through a window of the program's: a one-pixel one at the
-    // point stands in for the owner, and places the menu there.
-    Fl_Window anchor(at.x, at.y, 1, 1);
-    anchor.border(0);
-    anchor.set_override();
-    Fl_Menu_Button button(0, 0, 1, 1);
-    button.textsize(static_cast<Fl_Fontsize>(size));
-    anchor.end();
-    anchor.show();
-    // Opened by a press that has not been released yet (the tray's right button): its release
-    // over nothing of the menu's must not close it at once.
-    const X11Application::HeldPressRelease held(m_application);
-    const Fl_Menu_Item* picked = table.front().pulldown(0, 0, 0, 0, nullptr, &button);
-    anchor.hide();
-    if (!picked)
+    MenuWindow menu(std::move(rows), m_application.dpi());
+    const std::optional<std::size_t> chosen = menu.Run(at, [this] { return m_application.Terminated(); });
+    if (!chosen)
         return;
-    const platform::MenuItemDesign& item = m_items[itemOf[static_cast<std::size_t>(picked - table.data())]];
+    // After the menu has closed, as a chosen item's command arrives from the message loop.
+    const platform::MenuItemDesign& item = m_items[itemOf[*chosen]];
     if (item.onClick)
         m_application.Post(item.onClick);
 }

@@ -111,6 +111,26 @@ press_ok() {
     box=($(geometry_of "$1"))
     xdotool mousemove $((box[0] + box[2] - 12 - 37)) $((box[1] + box[3] - 12 - 12)) click 1
 }
+# glide X Y: moves the pointer there from where it is in steps of a few pixels, as a hand moves it.
+glide() {
+    local from x y steps i
+    from=($(xdotool getmouselocation | sed 's/[a-z]*://g'))
+    x=${from[0]} y=${from[1]}
+    steps=$(((${1} - x) * (${1} - x) > (${2} - y) * (${2} - y) ? ${1} - x : ${2} - y))
+    steps=$(((${steps#-} + 2) / 3))
+    for ((i = 1; i <= steps; i++)); do
+        xdotool mousemove $((x + (${1} - x) * i / steps)) $((y + (${2} - y) * i / steps))
+        sleep 0.01
+    done
+    xdotool mousemove "$1" "$2"
+}
+# menu_row PID ROW: prints the middle of the open menu's row (0 Show/Hide, 1 About, 2 Disable,
+# 3 Exit: four rows of one height, the separator drawn between About and Disable).
+menu_row() {
+    local menu
+    menu=($(geometry_of "$(menu_window "$1")"))
+    echo $((menu[0] + menu[2] / 2)) $((menu[1] + menu[3] * (2 * $2 + 1) / 8))
+}
 # geometry_of WINDOW: prints "X Y WIDTH HEIGHT" as the X server has it.
 geometry_of() {
     xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }

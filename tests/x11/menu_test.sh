@@ -17,7 +17,9 @@ open_menu "$program"
 check "a right press on the icon opens the menu, which stays open when the button is let go" menu_open "$program"
 menu=($(geometry_of "$(menu_window "$program")"))
 icon=($(geometry_of "$(tray_icon)"))
-check "beside the pointer" test $((menu[0] - icon[0] - icon[2] / 2)) -le 1 -a $((icon[0] + icon[2] / 2 - menu[0])) -le 1
+# The icon is near the right end of a bottom panel: the menu opens above it and to its left.
+check "above and left of the pointer" test $((menu[0] + menu[2] - icon[0] - icon[2] / 2)) -le 1 -a \
+    $((icon[0] + icon[2] / 2 - menu[0] - menu[2])) -le 1 -a $((menu[1] + menu[3] - icon[1] - icon[3] / 2)) -le 1
 desktop_screenshot "${SCREENSHOTS:-$DESKTOP_DIR}/menu.png"
 xdotool key s
 check "S chooses Show/Hide" wait_until 50 shown "$program"
@@ -30,6 +32,12 @@ at=($(geometry_of "$(menu_window "$program")"))
 check "at the pointer" test "${at[1]}" -le $((readout[1] + 5)) -a $((at[1] + at[3])) -ge $((readout[1] + 5))
 xdotool key Escape
 check "Escape closes it" wait_until 50 eval '! menu_open $program'
+
+open_menu "$program"
+xdotool key Down Down Down Up Return
+check "the arrow keys move between the rows and Enter chooses one (here About)" wait_until 50 about_open "$program"
+xdotool key Return
+wait_until 50 eval '! about_open $program'
 
 open_menu "$program"
 xdotool key e

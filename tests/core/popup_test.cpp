@@ -1,0 +1,51 @@
+#include "core/popup.hpp"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+struct PopupCase {
+    const char* name;
+    Point at;
+    Point origin;
+};
+
+void PrintTo(const PopupCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A 90 × 95 menu on a 1024 × 768 screen.
+constexpr Size Menu{90, 95};
+constexpr Rect Screen{0, 0, 1024, 768};
+
+class PopupOriginTest : public testing::TestWithParam<PopupCase> {};
+
+TEST_P(PopupOriginTest, OpensAtThePointFlippedWhereItDoesNotFitAndWhollyOnTheScreen) {
+    EXPECT_EQ(PopupOrigin(GetParam().at, Menu, Screen), GetParam().origin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PopupOriginTest,
+                         testing::Values(PopupCase{"BelowRightOfThePoint", {400, 300}, {400, 300}},
+                                         PopupCase{"TrayOnATopPanel", {950, 15}, {860, 15}},
+                                         PopupCase{"TrayOnABottomPanel", {950, 753}, {860, 658}},
+                                         PopupCase{"TrayOnALeftPanel", {15, 700}, {15, 605}},
+                                         PopupCase{"TrayOnARightPanel", {1009, 200}, {919, 200}},
+                                         PopupCase{"JustFitsBelowAndRight", {934, 673}, {934, 673}},
+                                         PopupCase{"OnePixelShortBelow", {400, 674}, {400, 579}},
+                                         PopupCase{"OffTheScreenComesBack", {-20, -10}, {0, 0}},
+                                         PopupCase{"PastTheCornerComesBack", {1100, 800}, {934, 673}}),
+                         [](const testing::TestParamInfo<PopupCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(PopupOriginTest, AMenuLargerThanTheScreenStartsAtItsTopLeft) {
+    EXPECT_EQ(PopupOrigin({500, 400}, {2000, 1000}, Screen), (Point{0, 0}));
+}
+
+TEST(PopupOriginTest, ASecondScreenIsItsOwnBounds) {
+    EXPECT_EQ(PopupOrigin({2030, 753}, Menu, {1024, 0, 2048, 768}), (Point{1940, 658}));
+}
+
+} // namespace
+} // namespace velmora
