@@ -84,6 +84,8 @@ Atoms::Atoms(Display* display)
       netSystemTray(XInternAtom(
           display, ("_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display))).c_str(), False)),
       netSystemTrayOpcode(XInternAtom(display, "_NET_SYSTEM_TRAY_OPCODE", False)),
+      netSystemTrayIconSize(XInternAtom(display, "_NET_SYSTEM_TRAY_ICON_SIZE", False)),
+      netSystemTrayVisual(XInternAtom(display, "_NET_SYSTEM_TRAY_VISUAL", False)),
       netWmStateModal(XInternAtom(display, "_NET_WM_STATE_MODAL", False)),
       netWmWindowTypeDialog(XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False)),
       motifWmHints(XInternAtom(display, "_MOTIF_WM_HINTS", False)),

@@ -30,8 +30,8 @@ struct Atoms {
     Atom wmProtocols, wmDeleteWindow, wmClientLeader, netWmName, netWmPid, netWmState, netWmStateAbove,
         netWmStateSkipTaskbar, netWmStateSkipPager, netWmUserTime, netActiveWindow, netWorkarea,
         netCurrentDesktop, netClientList, netWmWindowType, netWmWindowTypeDock, netWmStrut, netWmStrutPartial,
-        xembedInfo, wmState, manager, netSystemTray, netSystemTrayOpcode, netWmStateModal,
-        netWmWindowTypeDialog, motifWmHints, utf8String;
+        xembedInfo, wmState, manager, netSystemTray, netSystemTrayOpcode, netSystemTrayIconSize,
+        netSystemTrayVisual, netWmStateModal, netWmWindowTypeDialog, motifWmHints, utf8String;
 };
 
 class X11Application : public platform::Application {

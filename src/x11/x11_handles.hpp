@@ -1,6 +1,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrender.h>
 
 #include <unistd.h>
 
@@ -29,19 +30,35 @@ private:
     int m_fd = -1;
 };
 
-// An X window this program created with Xlib; destroyed with its owner.
-class UniqueWindow {
+// An X resource this program created (a window, a pixmap, a picture, a colormap), freed with its
+// owner by Free(display, id).
+template <auto Free> class UniqueXResource {
 public:
-    UniqueWindow(Display* display, Window window) : m_display(display), m_window(window) {}
-    UniqueWindow(const UniqueWindow&) = delete;
-    UniqueWindow& operator=(const UniqueWindow&) = delete;
-    ~UniqueWindow() { XDestroyWindow(m_display, m_window); }
-    Window get() const { return m_window; }
+    UniqueXResource() = default;
+    UniqueXResource(Display* display, XID id) : m_display(display), m_id(id) {}
+    UniqueXResource(UniqueXResource&& other) noexcept
+        : m_display(other.m_display), m_id(std::exchange(other.m_id, None)) {}
+    UniqueXResource& operator=(UniqueXResource other) noexcept {
+        std::swap(m_display, other.m_display);
+        std::swap(m_id, other.m_id);
+        return *this;
+    }
+    ~UniqueXResource() {
+        if (m_id != None)
+            Free(m_display, m_id);
+    }
+    XID get() const { return m_id; }
+    explicit operator bool() const { return m_id != None; }
 
 private:
-    Display* m_display;
-    Window m_window;
+    Display* m_display = nullptr;
+    XID m_id = None;
 };
+
+using UniqueWindow = UniqueXResource<XDestroyWindow>;
+using UniquePixmap = UniqueXResource<XFreePixmap>;
+using UniquePicture = UniqueXResource<XRenderFreePicture>;
+using UniqueColormap = UniqueXResource<XFreeColormap>;
 
 // Holds the X server for the lifetime of one short sequence of requests, so that no other client
 // (the window manager) sees it half done.

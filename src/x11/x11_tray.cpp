@@ -26,14 +26,60 @@ constexpr long XembedMapped = 1;
 constexpr Time DoubleClickMs = 400;
 constexpr int DoubleClickSlop = 4;
 constexpr double TipDelaySeconds = 0.6;
+// The icon's size when the tray host does not say, at 96 dpi: what toolkits' own tray icons ask for.
+constexpr int DesignIconSize = 24;
 
-Window CreateIconWindow(Display* display, const Atoms& atoms, const std::string& tip) {
+// The size the tray host wants its icons at, when it says; else the design size at the dpi.
+int IconSize(Display* display, const Atoms& atoms, Window manager, int dpi) {
+    const std::vector<long> size = WindowProperty(display, manager, atoms.netSystemTrayIconSize, XA_CARDINAL);
+    return !size.empty() && size[0] > 0 && size[0] <= 512 ? static_cast<int>(size[0])
+                                                          : ScaleForDpi(DesignIconSize, dpi);
+}
+
+// The visual the tray host asks its icons to use when it is one with an alpha channel: the host then
+// blends the icon over the panel. Null when it asks for none, or for one without alpha.
+Visual* HostAlphaVisual(Display* display, const Atoms& atoms, Window manager) {
+    const std::vector<long> id = WindowProperty(display, manager, atoms.netSystemTrayVisual, XA_VISUALID);
+    if (id.empty())
+        return nullptr;
+    XVisualInfo wanted{};
+    wanted.visualid = static_cast<VisualID>(id[0]);
+    int count = 0;
+    XVisualInfo* found = XGetVisualInfo(display, VisualIDMask, &wanted, &count);
+    Visual* visual = found && count > 0 && found->depth == 32 ? found->visual : nullptr;
+    if (found)
+        XFree(found);
+    return visual;
+}
+
+// The icon's window: in the host's alpha visual, cleared to transparent, when it offers one; else in
+// the screen's own, showing the host's background through.
+Window CreateIconWindow(Display* display, const Atoms& atoms, const std::string& tip, int size,
+                        Visual* visual, Colormap colormap) {
     XSetWindowAttributes attributes{};
-    attributes.background_pixmap = ParentRelative;
     attributes.event_mask = ButtonPressMask | ButtonReleaseMask | ExposureMask | StructureNotifyMask |
                             EnterWindowMask | LeaveWindowMask;
-    const Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 24, 24, 0, CopyFromParent,
-                                        InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
+    unsigned long mask = CWEventMask;
+    if (visual) {
+        attributes.colormap = colormap;
+        attributes.background_pixel = 0;
+        attributes.border_pixel = 0;
+        mask |= CWColormap | CWBackPixel | CWBorderPixel;
+    } else {
+        attributes.background_pixmap = ParentRelative;
+        mask |= CWBackPixmap;
+    }
+    const auto side = static_cast<unsigned>(size);
+    const Window window =
+        XCreateWindow(display, DefaultRootWindow(display), 0, 0, side, side, 0, visual ? 32 : CopyFromParent,
+                      InputOutput, visual ? visual : CopyFromParent, mask, &attributes);
+    // Hosts built on GTK size the socket from what the icon asks for, and hide one that asks for
+    // nothing; the host is still free to give it another size, which it is then drawn at.
+    XSizeHints hints{};
+    hints.flags = PMinSize | PBaseSize;
+    hints.min_width = hints.base_width = size;
+    hints.min_height = hints.base_height = size;
+    XSetWMNormalHints(display, window, &hints);
     const long info[2] = {0, XembedMapped};
     XChangeProperty(display, window, atoms.xembedInfo, atoms.xembedInfo, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(info), 2);
@@ -87,8 +133,14 @@ private:
 TrayIcon::TrayIcon(X11Application& application, Window manager, std::string tip,
                    std::function<void(std::intptr_t)> onMouse)
     : m_application(application), m_display(application.display()), m_manager(manager), m_tip(std::move(tip)),
-      m_onMouse(std::move(onMouse)),
-      m_window(m_display, CreateIconWindow(m_display, application.atoms(), m_tip)) {
+      m_onMouse(std::move(onMouse)), m_visual(HostAlphaVisual(m_display, application.atoms(), manager)),
+      m_colormap(m_visual ? UniqueColormap(m_display, XCreateColormap(m_display, DefaultRootWindow(m_display),
+                                                                      m_visual, AllocNone))
+                          : UniqueColormap()),
+      m_window(m_display,
+               CreateIconWindow(m_display, application.atoms(), m_tip,
+                                IconSize(m_display, application.atoms(), manager, application.dpi()),
+                                m_visual, m_colormap.get())) {
     // To hear of the manager's end, and with it of the icon's.
     XSelectInput(m_display, m_manager, StructureNotifyMask);
     XEvent request{};
@@ -105,13 +157,6 @@ TrayIcon::TrayIcon(X11Application& application, Window manager, std::string tip,
 
 TrayIcon::~TrayIcon() {
     Fl::remove_timeout(&TrayIcon::OnTipTimeout, this);
-    if (m_windowPicture)
-        XRenderFreePicture(m_display, m_windowPicture);
-    if (m_imagePicture)
-        XRenderFreePicture(m_display, m_imagePicture);
-    if (m_image)
-        XFreePixmap(m_display, m_image);
-    XFlush(m_display);
 }
 
 bool TrayIcon::Handle(const XEvent& event) {
@@ -175,10 +220,7 @@ void TrayIcon::Draw() {
         return;
     if (size != m_size) {
         // The host decides the icon's size: draw the face afresh for it rather than scale a bitmap.
-        if (m_imagePicture)
-            XRenderFreePicture(m_display, m_imagePicture);
-        if (m_image)
-            XFreePixmap(m_display, m_image);
+        m_imagePicture = UniquePicture();
         const std::vector<std::uint8_t> rgba = ClockIcon(size);
         std::vector<std::uint32_t> argb(rgba.size() / 4);
         for (std::size_t i = 0; i < argb.size(); ++i) {
@@ -188,28 +230,33 @@ void TrayIcon::Draw() {
             argb[i] = a << 24 | premultiplied(rgba[i * 4]) << 16 | premultiplied(rgba[i * 4 + 1]) << 8 |
                       premultiplied(rgba[i * 4 + 2]);
         }
-        m_image = XCreatePixmap(m_display, m_window.get(), static_cast<unsigned>(size),
-                                static_cast<unsigned>(size), 32);
+        m_image =
+            UniquePixmap(m_display, XCreatePixmap(m_display, m_window.get(), static_cast<unsigned>(size),
+                                                  static_cast<unsigned>(size), 32));
         XImage* image = XCreateImage(m_display, nullptr, 32, ZPixmap, 0, reinterpret_cast<char*>(argb.data()),
                                      static_cast<unsigned>(size), static_cast<unsigned>(size), 32, 0);
         // The pixels are 32-bit words in this machine's byte order; Xlib swaps them if the server's differs.
         const std::uint32_t probe = 1;
         image->byte_order = *reinterpret_cast<const unsigned char*>(&probe) ? LSBFirst : MSBFirst;
-        const GC gc = XCreateGC(m_display, m_image, 0, nullptr);
-        XPutImage(m_display, m_image, gc, image, 0, 0, 0, 0, static_cast<unsigned>(size),
+        const GC gc = XCreateGC(m_display, m_image.get(), 0, nullptr);
+        XPutImage(m_display, m_image.get(), gc, image, 0, 0, 0, 0, static_cast<unsigned>(size),
                   static_cast<unsigned>(size));
         XFreeGC(m_display, gc);
         image->data = nullptr; // the pixels belong to argb
         XDestroyImage(image);
-        m_imagePicture = XRenderCreatePicture(
-            m_display, m_image, XRenderFindStandardFormat(m_display, PictStandardARGB32), 0, nullptr);
+        m_imagePicture = UniquePicture(
+            m_display,
+            XRenderCreatePicture(m_display, m_image.get(),
+                                 XRenderFindStandardFormat(m_display, PictStandardARGB32), 0, nullptr));
         m_size = size;
     }
     if (!m_windowPicture)
-        m_windowPicture = XRenderCreatePicture(
-            m_display, m_window.get(), XRenderFindVisualFormat(m_display, attributes.visual), 0, nullptr);
+        m_windowPicture = UniquePicture(
+            m_display,
+            XRenderCreatePicture(m_display, m_window.get(),
+                                 XRenderFindVisualFormat(m_display, attributes.visual), 0, nullptr));
     XClearWindow(m_display, m_window.get());
-    XRenderComposite(m_display, PictOpOver, m_imagePicture, None, m_windowPicture, 0, 0, 0, 0,
+    XRenderComposite(m_display, PictOpOver, m_imagePicture.get(), None, m_windowPicture.get(), 0, 0, 0, 0,
                      (attributes.width - size) / 2, (attributes.height - size) / 2,
                      static_cast<unsigned>(size), static_cast<unsigned>(size));
     XFlush(m_display);

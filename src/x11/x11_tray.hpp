@@ -42,11 +42,13 @@ private:
     Window m_manager;
     std::string m_tip;
     std::function<void(std::intptr_t)> m_onMouse;
+    Visual* m_visual; // the host's alpha visual, or null for the screen's own
+    UniqueColormap m_colormap;
     UniqueWindow m_window;
     int m_size = 0;
-    Pixmap m_image = None;
-    Picture m_imagePicture = None;
-    Picture m_windowPicture = None;
+    UniquePixmap m_image;
+    UniquePicture m_imagePicture;
+    UniquePicture m_windowPicture;
     Time m_lastLeftPress = 0;
     int m_lastLeftX = 0;
     int m_lastLeftY = 0;

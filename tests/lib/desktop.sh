@@ -4,6 +4,8 @@
 #                                  fresh folder ($DESKTOP_DIR)
 #   desktop_panel [TINT2RC]        starts tint2 (the stock config unless one is given); needs
 #                                  $X11_DRIVER (tests/x11/x11_driver) to wait for its tray
+#   desktop_bus                    starts a private session bus, exports DBUS_SESSION_BUS_ADDRESS
+#   desktop_host NAME COMMAND...   starts another panel (xfce4-panel, trayer) and waits for its tray
 #   desktop_stop                   stops every process these started, by PID, and removes the folder
 # Processes are stopped by the PIDs recorded here, never by name.
 
@@ -85,6 +87,28 @@ desktop_panel() {
     if grep -q '^panel_items = .*S' "$config"; then
         desktop__wait_for '"$X11_DRIVER" tray' 100 || { echo "tint2's tray did not start" >&2; return 1; }
     fi
+}
+
+# desktop_bus: starts a private session bus for the desktop and exports its address.
+desktop_bus() {
+    local address pid
+    { read -r address && read -r pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+    [ -n "$pid" ] || { echo "dbus-daemon did not start" >&2; return 1; }
+    DESKTOP_PIDS+=("$pid")
+    desktop__record
+    export DBUS_SESSION_BUS_ADDRESS=$address
+}
+
+# desktop_host NAME COMMAND...: starts a panel other than tint2 (its PID in $DESKTOP_HOST_PID) and
+# waits until its tray has taken the tray selection.
+desktop_host() {
+    local name=$1
+    shift
+    "$@" >"$DESKTOP_DIR/$name.log" 2>&1 &
+    DESKTOP_HOST_PID=$!
+    DESKTOP_PIDS+=("$DESKTOP_HOST_PID")
+    desktop__record
+    desktop__wait_for '"$X11_DRIVER" tray' 150 || { echo "$name's tray did not start" >&2; return 1; }
 }
 
 desktop_stop() {
