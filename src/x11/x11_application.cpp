@@ -95,6 +95,7 @@ X11Application::X11Application(int argc, char** argv)
     : m_display(OpenDisplay()), m_atoms(m_display), m_dpi(DisplayDpi(m_display)),
       m_leader(m_display, CreateLeader(m_display, m_atoms, argc, argv)), m_arguments(argv + 1, argv + argc) {
     fl_open_display(m_display);
+    SetXErrorPolicy();
     Fl::get_system_colors();
     Fl_Window::default_xclass("velmora3");
     Fl::add_system_handler(&X11Application::OnSystemEvent, this);
@@ -140,11 +141,22 @@ void X11Application::ProcessMessages() {
 }
 
 void X11Application::ShowErrorBox(std::string_view text) {
-    RunStopBox(m_title, text, m_dpi, [this] { return m_terminated; });
+    RunStopBox(
+        m_title, text, m_dpi, [this] { return m_terminated; }, [this](Window box) { MarkAsDialog(box); });
 }
 
 void X11Application::ShowApplicationError(std::string_view text) {
-    RunStopBox("Application Error", text, m_dpi, [] { return false; });
+    RunStopBox(
+        "Application Error", text, m_dpi, [] { return false; }, [this](Window box) { MarkAsDialog(box); });
+}
+
+void X11Application::MarkAsDialog(Window box) {
+    // A modal box of the program's, with no taskbar button of its own.
+    const Atom states[] = {m_atoms.netWmStateModal, m_atoms.netWmStateSkipTaskbar,
+                           m_atoms.netWmStateSkipPager};
+    XChangeProperty(m_display, box, m_atoms.netWmState, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(states), 3);
+    SetDialogHints(m_display, m_atoms, box, m_leader.get());
 }
 
 std::unique_ptr<platform::Form> X11Application::CreateForm(const platform::FormDesign& design,

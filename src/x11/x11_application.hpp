@@ -113,6 +113,7 @@ private:
     bool MayMovePanel(const XEvent& event) const;
     // Looks for the panel and the work area again when what they stand on may have changed.
     void RefreshPanel();
+    void MarkAsDialog(Window box);
     void ActivateMainForm();
     void CloseMainForm();
 

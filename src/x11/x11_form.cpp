@@ -219,11 +219,6 @@ bool IsInput(int event) {
     }
 }
 
-// _MOTIF_WM_HINTS for a tool window: moved and closed, nothing else; a title bar, no buttons but close.
-constexpr long MotifFunctions = 1, MotifDecorations = 2;
-constexpr long MotifMove = 4, MotifClose = 32;
-constexpr long MotifBorder = 2, MotifTitle = 8, MotifMenu = 16;
-
 } // namespace
 
 X11Form::FormWindow::FormWindow(X11Form& form, const platform::FormDesign& design, int dpi)
@@ -469,26 +464,10 @@ void X11Form::SetWindowStates() {
         XChangeProperty(display, xid, atoms.netWmUserTime, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&userTime), 1);
     }
-    if (m_border == platform::BorderStyle::ToolWindow) {
-        const long type = static_cast<long>(atoms.netWmWindowTypeDialog);
-        XChangeProperty(display, xid, atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&type), 1);
-        const long motif[5] = {MotifFunctions | MotifDecorations, MotifMove | MotifClose,
-                               MotifBorder | MotifTitle | MotifMenu, 0, 0};
-        XChangeProperty(display, xid, atoms.motifWmHints, atoms.motifWmHints, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(motif), 5);
-        XSetTransientForHint(display, xid, m_application.leader());
-    }
-
-    const Window leader = m_application.leader();
-    XChangeProperty(display, xid, atoms.wmClientLeader, XA_WINDOW, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&leader), 1);
-    if (XWMHints* hints = XGetWMHints(display, xid)) {
-        hints->flags |= WindowGroupHint;
-        hints->window_group = leader;
-        XSetWMHints(display, xid, hints);
-        XFree(hints);
-    }
+    if (m_border == platform::BorderStyle::ToolWindow)
+        SetDialogHints(display, atoms, xid, m_application.leader());
+    else
+        JoinGroup(display, atoms, xid, m_application.leader());
 }
 
 } // namespace velmora::x11

@@ -1,6 +1,7 @@
 #include "x11/x11_message_box.hpp"
 
 #include "core/dpi.hpp"
+#include "x11/x11_handles.hpp"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -8,6 +9,7 @@
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <algorithm>
 #include <cmath>
@@ -74,8 +76,8 @@ private:
 
 } // namespace
 
-void RunStopBox(std::string_view caption, std::string_view text, int dpi,
-                const std::function<bool()>& ended) {
+void RunStopBox(std::string_view caption, std::string_view text, int dpi, const std::function<bool()>& ended,
+                const std::function<void(Window)>& asDialog) {
     const auto scale = [dpi](int value) { return ScaleForDpi(value, dpi); };
     const int pad = scale(12);
     const int iconSize = scale(32);
@@ -112,7 +114,12 @@ void RunStopBox(std::string_view caption, std::string_view text, int dpi,
     ok.callback([](Fl_Widget* button, void*) { button->window()->hide(); });
     box.end();
     box.set_modal();
-    box.show();
+    {
+        // Marked before the window manager takes it in.
+        const ServerGrab grab(fl_display);
+        box.show();
+        asDialog(fl_xid(&box));
+    }
     while (box.shown() && !ended())
         Fl::wait();
 }

@@ -2,6 +2,12 @@
 
 #include "x11/x11_application.hpp"
 
+#include <X11/Xatom.h>
+#include <X11/Xproto.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+
 namespace velmora::x11 {
 
 std::vector<long> WindowProperty(Display* display, Window window, Atom property, Atom type) {
@@ -31,20 +37,55 @@ void SetWindowName(Display* display, const Atoms& atoms, Window window, const st
 
 namespace {
 
-int IgnoreError(Display*, XErrorEvent*) {
+// _MOTIF_WM_HINTS for a dialog: moved and closed, nothing else; a title bar, no buttons but close.
+constexpr long MotifFunctions = 1, MotifDecorations = 2;
+constexpr long MotifMove = 4, MotifClose = 32;
+constexpr long MotifBorder = 2, MotifTitle = 8, MotifMenu = 16;
+
+} // namespace
+
+void JoinGroup(Display* display, const Atoms& atoms, Window window, Window leader) {
+    XChangeProperty(display, window, atoms.wmClientLeader, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&leader), 1);
+    if (XWMHints* hints = XGetWMHints(display, window)) {
+        hints->flags |= WindowGroupHint;
+        hints->window_group = leader;
+        XSetWMHints(display, window, hints);
+        XFree(hints);
+    }
+}
+
+void SetDialogHints(Display* display, const Atoms& atoms, Window dialog, Window leader) {
+    const long type = static_cast<long>(atoms.netWmWindowTypeDialog);
+    XChangeProperty(display, dialog, atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&type), 1);
+    const long motif[5] = {MotifFunctions | MotifDecorations, MotifMove | MotifClose,
+                           MotifBorder | MotifTitle | MotifMenu, 0, 0};
+    XChangeProperty(display, dialog, atoms.motifWmHints, atoms.motifWmHints, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(motif), 5);
+    XSetTransientForHint(display, dialog, leader);
+    JoinGroup(display, atoms, dialog, leader);
+}
+
+namespace {
+
+int OnXError(Display* display, XErrorEvent* error) {
+    // A window that vanished between a request and its answer: BadWindow or BadDrawable, or
+    // BadMatch when the focus is set on a window that has just been unmapped.
+    if (error->error_code == BadWindow || error->error_code == BadDrawable ||
+        (error->error_code == BadMatch && error->request_code == X_SetInputFocus))
+        return 0;
+    char text[256] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "velmora3: X error: %s (request %d.%d, resource 0x%lx)\n", text, error->request_code,
+                 error->minor_code, error->resourceid);
     return 0;
 }
 
 } // namespace
 
-IgnoredXErrors::IgnoredXErrors(Display* display) : m_display(display) {
-    XSync(m_display, False);
-    m_previous = XSetErrorHandler(IgnoreError);
-}
-
-IgnoredXErrors::~IgnoredXErrors() {
-    XSync(m_display, False);
-    XSetErrorHandler(m_previous);
+void SetXErrorPolicy() {
+    XSetErrorHandler(OnXError);
 }
 
 } // namespace velmora::x11

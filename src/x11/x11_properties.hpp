@@ -16,18 +16,17 @@ struct Atoms;
 // Names a window, in both the old Latin-1 property and the UTF-8 one.
 void SetWindowName(Display* display, const Atoms& atoms, Window window, const std::string& name);
 
-// While it lives, X protocol errors (a window that vanished between two requests) are ignored
-// instead of ending the program; the requests made meanwhile are checked by their results.
-class IgnoredXErrors {
-public:
-    explicit IgnoredXErrors(Display* display);
-    IgnoredXErrors(const IgnoredXErrors&) = delete;
-    IgnoredXErrors& operator=(const IgnoredXErrors&) = delete;
-    ~IgnoredXErrors();
+// Puts a window in the group of the program's windows that the leader window leads.
+void JoinGroup(Display* display, const Atoms& atoms, Window window, Window leader);
 
-private:
-    Display* m_display;
-    XErrorHandler m_previous;
-};
+// Marks a window as a dialog of the program: the dialog type, a frame that moves and closes it and
+// nothing more, transient for the program's leader window and in its group.
+void SetDialogHints(Display* display, const Atoms& atoms, Window dialog, Window leader);
+
+// The program's X error policy, for the whole process: an error about a window that has gone under
+// us (another client's window, a window manager or a tray host that has just ended) is expected,
+// and passed over, since every request about other clients' windows is checked by its result; any
+// other error is reported on stderr and the program goes on.
+void SetXErrorPolicy();
 
 } // namespace velmora::x11

@@ -113,12 +113,29 @@ std::optional<Dock> DockOf(Display* display, const Atoms& atoms, Window window, 
     return dock;
 }
 
+// The top-level windows of the other clients: the window manager's list of them, or, while no
+// window manager runs (one restarting), the root's children, which are then the clients' own.
+std::vector<Window> Clients(Display* display, const Atoms& atoms) {
+    const Window root = DefaultRootWindow(display);
+    std::vector<Window> clients;
+    for (const long client : WindowProperty(display, root, atoms.netClientList, XA_WINDOW))
+        clients.push_back(static_cast<Window>(client));
+    if (!clients.empty())
+        return clients;
+    Window parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window rootReturn = 0;
+    if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) && children)
+        clients.assign(children, children + count);
+    if (children)
+        XFree(children);
+    return clients;
+}
+
 std::vector<Dock> Docks(Display* display, const Atoms& atoms, Rect screen) {
-    const IgnoredXErrors vanishing(display);
     std::vector<Dock> docks;
-    for (const long client :
-         WindowProperty(display, DefaultRootWindow(display), atoms.netClientList, XA_WINDOW)) {
-        if (auto dock = DockOf(display, atoms, static_cast<Window>(client), screen)) {
+    for (const Window client : Clients(display, atoms)) {
+        if (auto dock = DockOf(display, atoms, client, screen)) {
             XSelectInput(display, dock->window, StructureNotifyMask | PropertyChangeMask);
             docks.push_back(*dock);
         }

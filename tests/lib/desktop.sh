@@ -2,6 +2,7 @@
 # tray). Source this file, then:
 #   desktop_start [WIDTHxHEIGHT]   starts Xvfb and openbox, exports DISPLAY, HOME, XDG_* into a
 #                                  fresh folder ($DESKTOP_DIR)
+#   desktop_wm_restart             ends openbox and starts it again
 #   desktop_panel [TINT2RC]        starts tint2 (the stock config unless one is given); needs
 #                                  $X11_DRIVER (tests/x11/x11_driver) to wait for its tray
 #   desktop_bus                    starts a private session bus, exports DBUS_SESSION_BUS_ADDRESS
@@ -35,11 +36,7 @@ desktop_start() {
     # A desktop's colour rather than black, for screenshots people look at.
     xsetroot -solid '#3b6e8f'
 
-    # Windows mapped before the window manager is ready may never map: wait for its startup hook.
-    openbox --startup "touch $DESKTOP_DIR/openbox-ready" >"$DESKTOP_DIR/openbox.log" 2>&1 &
-    DESKTOP_PIDS+=($!)
-    desktop__record
-    desktop__wait_for '[ -e "$DESKTOP_DIR/openbox-ready" ]' 100 || { echo "openbox did not start" >&2; return 1; }
+    desktop__window_manager || return 1
 
     # Should this shell be killed before desktop_stop (a test runner's timeout), a watchdog in a
     # session of its own stops the desktop's processes once the shell is gone.
@@ -52,6 +49,24 @@ desktop_start() {
 }
 
 desktop__record() { echo "${DESKTOP_PIDS[*]}" >"$DESKTOP_DIR.pids"; }
+
+desktop__window_manager() {
+    # Windows mapped before the window manager is ready may never map: wait for its startup hook.
+    rm -f "$DESKTOP_DIR/openbox-ready"
+    openbox --startup "touch $DESKTOP_DIR/openbox-ready" >>"$DESKTOP_DIR/openbox.log" 2>&1 &
+    DESKTOP_WM_PID=$!
+    DESKTOP_PIDS+=($!)
+    desktop__record
+    desktop__wait_for '[ -e "$DESKTOP_DIR/openbox-ready" ]' 100 || { echo "openbox did not start" >&2; return 1; }
+}
+
+# desktop_wm_restart: ends the window manager and starts it again, as a user's restart does.
+desktop_wm_restart() {
+    kill "$DESKTOP_WM_PID" 2>/dev/null || true
+    wait "$DESKTOP_WM_PID" 2>/dev/null || true
+    DESKTOP_PIDS=(${DESKTOP_PIDS[@]/$DESKTOP_WM_PID/})
+    desktop__window_manager
+}
 
 # desktop_panel_config EDGE THICKNESS [STRUT_POLICY]: writes a tint2 config for a panel along
 # that edge (bottom, top, left, right) and prints its path.

@@ -53,6 +53,14 @@ desktop_panel "$(desktop_panel_config top 36)"
 check "with panels at the top and the bottom it docks by the one with its icon" \
     wait_until 50 at_position "$readout" $((800 - width)) 36
 
+# The tray on a right-hand panel, and a panel at the bottom too: beside both, not over either.
+top=$DESKTOP_PANEL_PID
+desktop_panel "$bottom"
+kill "$top" && wait "$top"
+desktop_panel "$(desktop_panel_config right 40)"
+check "with the tray on the right and a panel at the bottom it docks beside both" \
+    wait_until 50 at_position "$readout" $((800 - 40 - width)) $((600 - 30 - height))
+
 "$X11_DRIVER" close "$(leader_of "$program")"
 check "closing ends the program with exit code 0" ended_with "$program" 0
 check "and takes the icon away" wait_until 50 eval '! has_tray_icon'
