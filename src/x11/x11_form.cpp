@@ -420,6 +420,10 @@ void X11Form::WindowStateChanged(Window window) {
     if (!state.empty() && state[0] == IconicState) {
         platform::Message minimise{platform::WmSysCommand, platform::ScMinimize, 0};
         Deliver(minimise);
+        // The window manager has iconified it already: a request the program turned down (neither
+        // hidden nor passed on) leaves it shown.
+        if (m_visible)
+            Show();
     }
 }
 

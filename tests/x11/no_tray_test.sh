@@ -16,6 +16,17 @@ read -r _ _ width height <<<"$(geometry_of "$readout")"
 check "at its place beside the panel" at_position "$readout" $((800 - width)) $((600 - 30 - height))
 check "no error box came up" test "$(mapped_windows_of "$program" | wc -l)" = 1
 
+# With no icon in a tray, hiding the readout would leave no way back to the program.
+xdotool mousemove $((800 - width + 5)) $((600 - 30 - height + 5)) click 3
+wait_until 50 menu_open "$program"
+xdotool key s
+wait_until 50 eval '! menu_open $program'
+sleep 0.5
+check "Show/Hide from its menu keeps it shown" shown "$program"
+xdotool windowminimize "$readout"
+sleep 0.5
+check "and so does a minimise request" shown "$program"
+
 desktop_panel_stop
 desktop_panel
 check "a tray host that starts later gets the icon" wait_until 50 has_tray_icon
