@@ -1,7 +1,8 @@
 #!/bin/bash
 # The autostart entry: a valid Desktop Entry in $XDG_CONFIG_HOME/autostart that starts exactly the
-# program, rewritten at every start without undoing the user's own off switch; a folder that
-# cannot take it gives the error box and leaves nothing behind.
+# program, rewritten at every start without undoing the user's own off switch; what stands in its
+# place and is no entry a user wrote is replaced without being read; a folder that cannot take it
+# gives the error box and leaves nothing behind.
 source "$(dirname "$0")/lib.sh"
 
 desktop_start 800x600
@@ -45,6 +46,42 @@ check "and keeps the user's Hidden=true" grep -qx 'Hidden=true' "$entry"
 check "and the desktop's own off switch" grep -qx 'X-GNOME-Autostart-enabled=false' "$entry"
 check "and the entry stays valid" desktop-file-validate "$entry"
 stop_program "$program"
+
+# What stands in the entry's place and is no entry a user wrote is replaced, not read: a FIFO
+# (whose open would wait for a writer), a link to an endless device, a file past the 64 KiB an
+# entry may take. A soft memory limit keeps a reader that does not stop from taking the machine.
+ulimit -S -v $((1024 * 1024))
+replaced_promptly() {
+    start_program
+    program=$STARTED
+    check "$1: the program docks its tray icon" wait_until 50 has_tray_icon
+    check "$1: and writes a valid entry in its place" wait_until 50 eval \
+        '[ -f "$entry" ] && [ ! -L "$entry" ] && desktop-file-validate "$entry"'
+    if stop_program "$program"; then pass "$1: and still answers"; else fail "$1: and still answers"; kill "$program"; fi
+}
+# user_entry FILE SIZE: an entry of the user's that turns autostart off, padded with comments.
+user_entry() {
+    rm -f "$1"
+    { printf '[Desktop Entry]\nType=Application\nName=N\nExec=x\nHidden=true\n'; yes '# padding'; } |
+        head -c $(($2 - 1)) >"$1"
+    echo >>"$1"
+}
+rm "$entry"
+mkfifo "$entry"
+replaced_promptly "a FIFO"
+rm "$entry"
+ln -s /dev/zero "$entry"
+replaced_promptly "a link to /dev/zero"
+user_entry "$entry" $((64 * 1024 + 1))
+replaced_promptly "an entry past 64 KiB"
+check "is replaced as if there was none" bash -c "! grep -q Hidden '$entry'"
+user_entry "$DESKTOP_DIR/user.desktop" $((64 * 1024))
+ln -sf "$DESKTOP_DIR/user.desktop" "$entry"
+start_program
+program=$STARTED
+check "an entry of 64 KiB, through a link, is read" wait_until 50 eval '[ ! -L "$entry" ] && grep -qx Hidden=true "$entry"'
+stop_program "$program"
+ulimit -S -v unlimited
 
 # Where the entry cannot be replaced (a folder stands in its way), the write fails whole.
 rm "$entry"
