@@ -19,6 +19,8 @@ namespace velmora::x11 {
 namespace {
 
 constexpr std::string_view RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+// The icon the package installs in the hicolor theme.
+constexpr std::string_view IconName = "velmora3";
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -124,8 +126,9 @@ bool AutostartRegistry::WriteString(std::string_view name, std::string_view valu
     if (!path || !FitsDesktopEntry(value) || !FitsDesktopEntry(m_title))
         return false;
     const bool startsThisProgram = value == DesktopExecText(m_executablePath);
+    const std::string tryExec = startsThisProgram ? DesktopStringText(m_executablePath) : "";
     const std::string content = DesktopEntryText(
-        m_title, value, startsThisProgram ? DesktopStringText(m_executablePath) : "", ReadEntry(*path));
+        {.name = m_title, .exec = value, .tryExec = tryExec, .icon = IconName}, ReadEntry(*path));
 
     std::string temporary = *path + ".XXXXXX";
     const UniqueFd fd(mkostemp(temporary.data(), O_CLOEXEC));
