@@ -1,6 +1,6 @@
 #!/bin/bash
 # Installs the Debian packages a step needs, when any is missing.
-#   scripts/deps.sh GROUP...   linux | desktop | windows | bench
+#   scripts/deps.sh GROUP...   linux | desktop | fuzz | windows | bench | package
 set -euo pipefail
 
 packages=()
@@ -9,6 +9,7 @@ for group in "$@"; do
     linux) packages+=(cmake make g++ pkg-config libfltk1.3-dev libx11-dev libxrender-dev googletest clang-format) ;;
     desktop) packages+=(xvfb xauth openbox tint2 xfce4-panel trayer dbus-daemon xdotool x11-utils x11-xserver-utils imagemagick fonts-dejavu-core xdg-utils libglib2.0-bin procps
         desktop-file-utils) ;;
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
     windows) packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine) ;;
     bench) packages+=(x11-apps conky-std bc) ;;
     package) packages+=(lintian dpkg-dev unzip file) ;;

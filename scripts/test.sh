@@ -1,10 +1,10 @@
 #!/bin/bash
 # Builds everything and runs every test: the rules and the program (also under ASan and UBSan),
-# the Linux program on its own Xvfb desktops, the Debian package installed and removed, and the
-# Windows exe (built and zipped) under Wine.
+# the autostart entry's rewrite fuzzed for a minute, the Linux program on its own Xvfb desktops,
+# the Debian package installed and removed, and the Windows exe (built and zipped) under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh linux desktop windows package
+scripts/deps.sh linux desktop fuzz windows package
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 echo "== format"
@@ -14,6 +14,8 @@ echo "== linux"
 cmake --workflow --preset linux
 echo "== sanitize"
 cmake --workflow --preset sanitize
+echo "== fuzz"
+cmake --workflow --preset fuzz
 echo "== Debian package"
 (cd build/linux && cpack -G DEB)
 X11_DRIVER=build/linux/tests/x11/x11_driver tests/package/deb_test.sh build/linux/packages/velmora3_*_amd64.deb

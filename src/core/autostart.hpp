@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora {
 
@@ -18,12 +19,40 @@ std::string DesktopExecText(std::string_view executablePath);
 // backslashes escaped.
 std::string DesktopStringText(std::string_view text);
 
-// The autostart Desktop Entry that starts a program: its name, its Exec value and, when given, its
-// TryExec (so that desktops pass the entry over once the program is gone). The lines by which the
-// user turned the previous entry off (Hidden, OnlyShowIn, NotShowIn and the desktops' own
-// X-...-Autostart-enabled keys of its main group) are kept.
-std::string DesktopEntryText(std::string_view name, std::string_view exec, std::string_view tryExec,
-                             std::string_view previous);
+// The keys this program owns in the main group of its autostart entry, each written once, at the
+// top of the group. Their values fit a Desktop Entry (FitsDesktopEntry).
+struct DesktopEntryKeys {
+    std::string_view name;
+    std::string_view exec;
+    std::string_view tryExec; // none when empty
+    std::string_view icon;
+};
+
+// A Desktop Entry file: its lines without their line breaks, each group once.
+struct DesktopEntry {
+    struct Group {
+        std::string name;
+        std::vector<std::string> lines; // comment, blank and key=value lines
+    };
+    std::vector<std::string> leading; // comment and blank lines before the first group
+    std::vector<Group> groups;        // [Desktop Entry] first, when there is one
+};
+
+// The file as desktops read it (CRLF or LF, the final line break or not, a repeated group merged
+// into its first, the last of a repeated key), with the lines desktop-file-validate rejects for
+// their form, key or encoding dropped or mended, so that what is written back means what the file
+// meant to desktops and validates, but for values a key does not take (left to the user).
+DesktopEntry ReadDesktopEntry(std::string_view text);
+
+// The file's text, with LF line breaks.
+std::string DesktopEntryText(const DesktopEntry& entry);
+
+// The autostart entry that starts a program: its keys at the top of the [Desktop Entry] group,
+// and every other line and group of the user's previous entry (read by ReadDesktopEntry) in their
+// order, the user's off switches (Hidden, OnlyShowIn, NotShowIn, X-...-Autostart-enabled) with
+// them. The program owns Type, Name, Exec, TryExec and Icon of the main group; their previous
+// values are replaced (a localised Name[de] is the user's).
+std::string DesktopEntryText(const DesktopEntryKeys& keys, std::string_view previous);
 
 // Whether a Desktop Entry value can hold the text as it stands: valid UTF-8 without control
 // characters (a line break would end the line it stands on).

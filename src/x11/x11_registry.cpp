@@ -11,15 +11,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace velmora::x11 {
 
 namespace {
 
 constexpr std::string_view RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+// The icon the package installs in the hicolor theme.
+constexpr std::string_view IconName = "velmora3";
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -53,10 +54,35 @@ bool MakeFolders(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The entry's present text; none when there is no entry yet.
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+// An entry larger than this is not one a user wrote.
+constexpr std::size_t MaxEntrySize = 64 * 1024;
+
+// The entry's present text, when it is one: a regular file (through links) of at most
+// MaxEntrySize bytes. Anything else in its place (none yet, a FIFO whose open would wait for a
+// writer, a device that never ends, a file too large) reads as no entry, and is replaced.
+std::string ReadEntry(const std::string& path) {
+    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (!fd || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uintmax_t>(info.st_size) > MaxEntrySize)
+        return {};
+    // One byte more than the bound tells a file that grew since fstat.
+    std::string text(MaxEntrySize + 1, '\0');
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t got = read(fd.get(), text.data() + done, text.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return {};
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    if (done > MaxEntrySize)
+        return {};
+    text.resize(done);
+    return text;
 }
 
 bool WriteAll(int fd, const std::string& content) {
@@ -100,8 +126,9 @@ bool AutostartRegistry::WriteString(std::string_view name, std::string_view valu
     if (!path || !FitsDesktopEntry(value) || !FitsDesktopEntry(m_title))
         return false;
     const bool startsThisProgram = value == DesktopExecText(m_executablePath);
+    const std::string tryExec = startsThisProgram ? DesktopStringText(m_executablePath) : "";
     const std::string content = DesktopEntryText(
-        m_title, value, startsThisProgram ? DesktopStringText(m_executablePath) : "", ReadFile(*path));
+        {.name = m_title, .exec = value, .tryExec = tryExec, .icon = IconName}, ReadEntry(*path));
 
     std::string temporary = *path + ".XXXXXX";
     const UniqueFd fd(mkostemp(temporary.data(), O_CLOEXEC));

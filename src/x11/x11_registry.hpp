@@ -10,9 +10,12 @@ namespace velmora::x11 {
 // The per-user Run list of an XDG desktop: $XDG_CONFIG_HOME/autostart (~/.config/autostart when
 // unset) stands in for the Run key, and each value is a Desktop Entry file named after it whose
 // Exec line is the value. Files are replaced whole, through a temporary file and a rename, and
-// keep the lines by which the user turned the entry off (Hidden=true and the desktops' own keys).
+// keep the user's own lines and groups (Hidden=true and the desktops' own off switches among them).
+// Only a regular file (or a link to one) of at most 64 KiB is read: whatever else stands in the
+// entry's place is replaced as if there was no entry.
 // An entry that starts this program names it in TryExec too, so that a desktop passes the entry
-// over once the program is gone (the entry is the user's, and outlives an uninstall).
+// over once the program is gone (the entry is the user's, and outlives an uninstall). Entries show
+// the program's icon.
 class AutostartRegistry : public platform::Registry {
 public:
     // Entries are named with the application's title.

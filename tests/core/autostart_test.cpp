@@ -148,35 +148,112 @@ TEST(CommandTextTest, WorkedValues) {
     EXPECT_EQ(DesktopExecText("/a b/$x%\\"), "\"/a b/\\\\$x%%\\\\\\\\\"");
 }
 
-TEST(DesktopEntryTextTest, NewEntryNamesTheProgramAndItsTryExec) {
-    EXPECT_EQ(DesktopEntryText("Vemora Mini 3", "\"/usr/bin/velmora3\"", "/usr/bin/velmora3", ""),
+TEST(DesktopEntryTextTest, NewEntryNamesTheProgramItsTryExecAndIcon) {
+    EXPECT_EQ(DesktopEntryText({.name = "Vemora Mini 3",
+                                .exec = "\"/usr/bin/velmora3\"",
+                                .tryExec = "/usr/bin/velmora3",
+                                .icon = "velmora3"},
+                               ""),
               "[Desktop Entry]\nType=Application\nName=Vemora Mini 3\nExec=\"/usr/bin/velmora3\"\n"
-              "TryExec=/usr/bin/velmora3\n");
-    EXPECT_EQ(DesktopEntryText("N", "x", "", ""), "[Desktop Entry]\nType=Application\nName=N\nExec=x\n");
+              "TryExec=/usr/bin/velmora3\nIcon=velmora3\n");
+    // An entry that starts another program has no TryExec, nor keeps the one it had.
+    EXPECT_EQ(DesktopEntryText({.name = "N", .exec = "x", .tryExec = "", .icon = "i"},
+                               "[Desktop Entry]\nTryExec=/old/velmora3\n"),
+              "[Desktop Entry]\nType=Application\nName=N\nExec=x\nIcon=i\n");
 }
 
-TEST(DesktopEntryTextTest, KeepsTheUsersOffSwitchesAndNothingElseOfThePreviousEntry) {
-    const std::string previous = "# mine\n"
-                                 "[Desktop Entry]\n"
-                                 "Type=Application\n"
-                                 "Name=Old name\n"
-                                 "Exec=/old/place/velmora3\n"
-                                 "Hidden=true\n"
-                                 "X-GNOME-Autostart-enabled=false\n"
-                                 "x-mate-autostart-enabled = false\n"
-                                 "OnlyShowIn=XFCE;\n"
-                                 "NotShowIn=KDE;\n"
-                                 "Comment=dropped\n"
-                                 "[Desktop Action Other]\n"
-                                 "Hidden=true\n"
-                                 "Name=dropped too";
-    EXPECT_EQ(DesktopEntryText("N", "x", "", previous), "[Desktop Entry]\nType=Application\nName=N\nExec=x\n"
-                                                        "Hidden=true\n"
-                                                        "X-GNOME-Autostart-enabled=false\n"
-                                                        "x-mate-autostart-enabled = false\n"
-                                                        "OnlyShowIn=XFCE;\n"
-                                                        "NotShowIn=KDE;\n");
+struct RewriteCase {
+    const char* name;
+    std::string previous;
+    std::string written;
+};
+
+void PrintTo(const RewriteCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+constexpr DesktopEntryKeys Keys{.name = "N", .exec = "\"/bin/v\"", .tryExec = "/bin/v", .icon = "v"};
+const std::string Main =
+    "[Desktop Entry]\nType=Application\nName=N\nExec=\"/bin/v\"\nTryExec=/bin/v\nIcon=v\n";
+
+class RewriteTest : public testing::TestWithParam<RewriteCase> {};
+
+TEST_P(RewriteTest, KeepsTheUsersValidLinesAndMendsOrDropsTheRest) {
+    const std::string written = DesktopEntryText(Keys, GetParam().previous);
+    EXPECT_EQ(written, GetParam().written);
+    EXPECT_EQ(DesktopEntryText(ReadDesktopEntry(written)), written) << "reads back as it is";
+    EXPECT_EQ(DesktopEntryText(Keys, written), written) << "a second rewrite changes nothing";
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RewriteTest,
+    testing::Values(
+        RewriteCase{"no previous entry, or an empty one", "", Main},
+        RewriteCase{"blank lines only", "\n \n", "\n\n" + Main},
+        RewriteCase{"CRLF, no final line break",
+                    "[Desktop Entry]\r\nType=Application\r\nName=Old\r\nExec=old\r\nHidden=true\r\n"
+                    "X-GNOME-Autostart-enabled=false",
+                    Main + "Hidden=true\nX-GNOME-Autostart-enabled=false\n"},
+        RewriteCase{
+            "every line and group of the user's, in their order",
+            "[Desktop Entry]\nComment=Mine\nName[de]=Meins\n# after login\nX-GNOME-Autostart-Delay=5\n"
+            "\nX-KDE-autostart-phase=2\nOnlyShowIn=XFCE;\n[X-Other]\nAnything=goes\n# here\n",
+            Main + "Comment=Mine\nName[de]=Meins\n# after login\nX-GNOME-Autostart-Delay=5\n\n"
+                   "X-KDE-autostart-phase=2\nOnlyShowIn=XFCE;\n[X-Other]\nAnything=goes\n# here\n"},
+        RewriteCase{"leading comments stay on top", "# mine\n\n[Desktop Entry]\nHidden=true\n",
+                    "# mine\n\n" + Main + "Hidden=true\n"},
+        RewriteCase{"our keys replaced, localised ones the user's",
+                    "[Desktop Entry]\nType=Link\nName=Old\nName[de]=Alt\nExec=/old/v\nTryExec=/old/v\n"
+                    "Icon=old\nIcon[de]=alt\nName = Spaced\n",
+                    Main + "Name[de]=Alt\nIcon[de]=alt\n"},
+        RewriteCase{"a repeated key: the last, as desktops read it",
+                    "[Desktop Entry]\nHidden=true\nX-A=1\nHidden=false\nX-A = 2\n[X-B]\nK=1\nK=2\n",
+                    Main + "Hidden=false\nX-A = 2\n[X-B]\nK=2\n"},
+        RewriteCase{"a repeated group merged into its first",
+                    "[Desktop Entry]\nHidden=true\n[X-Other]\nA=1\n[Desktop Entry]\nHidden=false\nComment=c\n"
+                    "[X-Other]\nB=2\n",
+                    Main + "Hidden=false\nComment=c\n[X-Other]\nA=1\nB=2\n"},
+        RewriteCase{"the main group first", "[X-Other]\nA=1\n[Desktop Entry]\nHidden=true\n",
+                    Main + "Hidden=true\n[X-Other]\nA=1\n"},
+        RewriteCase{"invalid UTF-8 where the validator rejects it",
+                    "# caf\xe9\n[Desktop Entry]\nComment=caf\xe9\nName[fr]=caf\xe9\nKeywords=caf\xe9;\n"
+                    "Path=/caf\xe9\nX-Note=caf\xe9\n[X-Other]\nA=caf\xe9\n",
+                    "# caf\xe9\n" + Main + "Path=/caf\xe9\nX-Note=caf\xe9\n[X-Other]\nA=caf\xe9\n"},
+        RewriteCase{"lines that are no lines of an entry",
+                    "Hidden=true\n[Desktop Entry]\ngarbage\n=x\n[X-A\nBad_Key=1\nBad Key=1\nName[]=x\n"
+                    "Name[d!]=x\nName[de=x\nX-Ok=1\n",
+                    Main + "X-Ok=1\n"},
+        RewriteCase{
+            "keys the specification does not know",
+            "[Desktop Entry]\nFoo=1\nkey=v\nx-mate-autostart-enabled=false\nURL=http://x\nReadOnly=true\n"
+            "X-MATE-Autostart-enabled=false\nEncoding=UTF-8\n",
+            Main + "X-MATE-Autostart-enabled=false\nEncoding=UTF-8\n"},
+        RewriteCase{"groups the validator rejects go with their lines",
+                    "[Desktop Entry]\nX-A=1\n[Other]\nX-B=2\n# theirs\n[KDE Desktop Entry]\nHidden=true\n"
+                    "[Desktop Action]\nX-C=3\n[Desktop Action open]\nName=Open\nExec=o\n[X-\x01]\nK=v\n"
+                    "[X-Ok]\nK=v\n",
+                    Main + "X-A=1\n[Desktop Action open]\nName=Open\nExec=o\n[X-Ok]\nK=v\n"},
+        RewriteCase{
+            "localised keys",
+            "[Desktop Entry]\nName[de]=N\nComment[de]=K\nGenericName=G\nGenericName[de_DE.UTF-8@euro]=G\n"
+            "Hidden[de]=true\nX-Tip[de]=t\n",
+            Main + "Name[de]=N\nGenericName=G\nGenericName[de_DE.UTF-8@euro]=G\nX-Tip[de]=t\n"},
+        RewriteCase{"booleans mended when plain, else dropped",
+                    "[Desktop Entry]\nHidden=yes\nTerminal=True\nNoDisplay=1\nStartupNotify=maybe\n"
+                    "DBusActivatable=false \nPrefersNonDefaultGPU= OFF\n",
+                    Main + "Hidden=true\nTerminal=true\nNoDisplay=1\nDBusActivatable=false\n"
+                           "PrefersNonDefaultGPU=false\n"},
+        RewriteCase{"white space around lines and headers",
+                    "  [Desktop Entry]  \n\tHidden = true\n   \n [X-Other]\t\n  A=1\n",
+                    Main + "Hidden = true\n\n[X-Other]\nA=1\n"},
+        RewriteCase{"a byte order mark, a NUL, a stray CR",
+                    "\xEF\xBB\xBF[Desktop Entry]\r\nHidden=true\r\nComment=a\rb\r\nX-A=a\0b\n# c\r\n"s,
+                    Main + "Hidden=true\n# c\n"},
+        RewriteCase{"control characters where strings take none",
+                    "[Desktop Entry]\nPath=/a\tb\nComment=a\tb\nOnlyShowIn=X-\x01;\nX-A=\x01\n",
+                    Main + "Comment=a\tb\nX-A=\x01\n"}));
 
 struct FitCase {
     const char* text;
