@@ -186,7 +186,8 @@ std::unique_ptr<platform::Timer> X11Application::CreateTimer(unsigned intervalMs
 }
 
 std::unique_ptr<platform::InstanceGuard> X11Application::ClaimInstance() {
-    return ClaimInstanceSocket(*this, ExeName(), m_arguments, [this] { ActivateMainForm(); });
+    return ClaimInstanceSocket(*this, ExeName(), DisplayString(m_display), m_arguments,
+                               [this] { ActivateMainForm(); });
 }
 
 std::uint64_t X11Application::TickCount() const {

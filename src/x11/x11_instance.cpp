@@ -22,9 +22,10 @@ struct SocketName {
     socklen_t length = 0;
 };
 
-SocketName NameFor(const std::string& executablePath) {
+SocketName NameFor(const std::string& executablePath, const std::string& displayName) {
     // Abstract names (a leading zero byte) live in no folder and vanish with their last socket.
-    const std::string name = "velmora3-" + std::to_string(getuid()) + "-" + InstanceKey(executablePath);
+    const std::string name = "velmora3-" + std::to_string(getuid()) + "-" + InstanceKey(executablePath) +
+                             "-" + DisplayKey(displayName);
     SocketName socketName;
     socketName.address.sun_family = AF_UNIX;
     std::memcpy(socketName.address.sun_path + 1, name.data(), name.size());
@@ -89,9 +90,10 @@ void HandOver(const SocketName& name, const std::vector<std::string>& arguments)
 
 std::unique_ptr<platform::InstanceGuard> ClaimInstanceSocket(platform::Application& application,
                                                              const std::string& executablePath,
+                                                             const std::string& displayName,
                                                              const std::vector<std::string>& arguments,
                                                              std::function<void()> onActivate) {
-    const SocketName name = NameFor(executablePath);
+    const SocketName name = NameFor(executablePath, displayName);
     UniqueFd listener = NewSocket();
     if (bind(listener.get(), reinterpret_cast<const sockaddr*>(&name.address), name.length) == 0) {
         if (listen(listener.get(), 16) != 0)
