@@ -31,8 +31,8 @@ Display* OpenDisplay() {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         const char* name = std::getenv("DISPLAY");
-        throw NoDisplayError(name && *name ? std::string("cannot open the X display \"") + name + "\""
-                                           : std::string("no X display: DISPLAY is not set"));
+        throw platform::Error(name && *name ? std::string("cannot open the X display \"") + name + "\""
+                                            : std::string("no X display: DISPLAY is not set"));
     }
     return display;
 }

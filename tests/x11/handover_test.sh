@@ -1,0 +1,70 @@
+#!/bin/bash
+# A later start that cannot hand over to a running copy (another process holds the program's
+# single-instance name) says so on stderr and in an error box and exits 1, having written nothing.
+source "$(dirname "$0")/lib.sh"
+
+desktop_start 800x600
+desktop_panel
+entry=$XDG_CONFIG_HOME/autostart/mVk_vlmr3.desktop
+error_box_of() { xdotool search --onlyvisible --pid "$1" --name '^Application Error$' 2>/dev/null | head -n1; }
+has_error_box() { [ -n "$(error_box_of "$1")" ]; }
+
+# failed_starts COUNT TEXT WHAT: COUNT starts at once each show an error box within the hand-over's
+# bound, say TEXT on stderr, and exit 1 once the box is closed; none writes the autostart entry.
+failed_starts() {
+    local pids=() logs=() i
+    for ((i = 1; i <= $1; i++)); do
+        start_program
+        pids[i]=$STARTED logs[i]=$STARTED_LOG
+    done
+    for ((i = 1; i <= $1; i++)); do
+        check "$3: start $i shows an error box within the bound" wait_until 150 has_error_box "${pids[i]}"
+        check "$3: start $i says on stderr: $2" grep -q "^velmora3: .*$2" "${logs[i]}"
+        "$X11_DRIVER" close "$(error_box_of "${pids[i]}")"
+        check "$3: start $i exits 1 once its box is closed" ended_with "${pids[i]}" 1
+    done
+    check "$3: no start wrote the autostart entry" test ! -e "$entry"
+}
+
+start_program
+first=$STARTED
+check "the first copy comes up" wait_until 50 has_leader "$first"
+name=$(instance_name "$first")
+check "it takes calls on its single-instance name ($name)" test -n "$name"
+check "and writes its autostart entry" wait_until 50 test -f "$entry"
+rm -f "$entry"
+
+"$X11_DRIVER" close "$(leader_of "$first")"
+check "a close request ends it with exit code 0" ended_with "$first" 0
+
+# squat listen [COMMAND...]: another process takes the name and listens, never accepting, run
+# through COMMAND (to be another user).
+squat() {
+    local how=$1
+    shift
+    "$@" /usr/bin/python3 -c 'import socket, sys, time
+squatter = socket.socket(socket.AF_UNIX)
+squatter.bind("\0" + sys.argv[1])
+if sys.argv[2] == "listen":
+    squatter.listen(1)
+time.sleep(600)' "$name" "$how" &
+    squatter=$!
+    STARTED_PIDS+=("$squatter")
+    wait_until 50 grep -q "@$name\$" /proc/net/unix
+}
+unsquat() {
+    kill "$squatter"
+    wait "$squatter" 2>/dev/null
+}
+
+if [ "$(id -u)" = 0 ]; then
+    squat listen setpriv --reuid=65534 --regid=65534 --clear-groups
+    failed_starts 1 "Another user's process holds" "another user's process listening on the name"
+    unsquat
+else
+    echo "ok - # skip another user's process on the name: it takes root to be another user"
+fi
+
+start_program
+check "with the name free again a start is a first copy" wait_until 50 has_leader "$STARTED"
+finish
