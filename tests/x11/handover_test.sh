@@ -1,6 +1,7 @@
 #!/bin/bash
-# A later start that cannot hand over to a running copy (another process holds the program's
-# single-instance name) says so on stderr and in an error box and exits 1, having written nothing.
+# A later start's hand-over is bounded: when the running copy does not take its call, or another
+# process holds the program's single-instance name, the start says so on stderr and in an error
+# box and exits 1, having written nothing. Callers that never finish do not hold up the running copy.
 source "$(dirname "$0")/lib.sh"
 
 desktop_start 800x600
@@ -8,6 +9,7 @@ desktop_panel
 entry=$XDG_CONFIG_HOME/autostart/mVk_vlmr3.desktop
 error_box_of() { xdotool search --onlyvisible --pid "$1" --name '^Application Error$' 2>/dev/null | head -n1; }
 has_error_box() { [ -n "$(error_box_of "$1")" ]; }
+open_fds() { find "/proc/$1/fd" -mindepth 1 | wc -l; }
 
 # failed_starts COUNT TEXT WHAT: COUNT starts at once each show an error box within the hand-over's
 # bound, say TEXT on stderr, and exit 1 once the box is closed; none writes the autostart entry.
@@ -34,8 +36,58 @@ check "it takes calls on its single-instance name ($name)" test -n "$name"
 check "and writes its autostart entry" wait_until 50 test -f "$entry"
 rm -f "$entry"
 
+kill -STOP "$first"
+failed_starts 1 "did not answer within 10 seconds" "the running copy stopped"
+kill -CONT "$first"
+check "continued, the running copy carries on" has_leader "$first"
+start_program
+check "and a later start gives way to it with exit code 0" ended_with "$STARTED" 0
+check "having written no autostart entry" test ! -e "$entry"
+
+# Twenty callers that connect and never finish: the running copy keeps a bounded number of them
+# open, closes those it took once the hand-over's bound has passed, and runs on.
+fds=$(open_fds "$first")
+/usr/bin/python3 - "$name" 20 14 >"$DESKTOP_DIR/idle.log" <<'EOF' &
+import socket, sys, time
+
+name, count, seconds = sys.argv[1], int(sys.argv[2]), float(sys.argv[3])
+calls = []
+for _ in range(count):
+    call = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    call.setblocking(False)
+    try:
+        call.connect("\0" + name)
+        calls.append(call)
+    except BlockingIOError:
+        call.close()
+print("connected", len(calls), flush=True)
+time.sleep(seconds)
+
+
+def closed(call):
+    try:
+        return call.recv(1) == b""
+    except BlockingIOError:
+        return False
+    except ConnectionError:
+        return True
+
+
+print("dropped", sum(map(closed, calls)), flush=True)
+time.sleep(600)
+EOF
+idle=$!
+STARTED_PIDS+=("$idle")
+check "twenty idle callers connect" wait_until 50 grep -qx 'connected 20' "$DESKTOP_DIR/idle.log"
+sleep 1
+check "the running copy keeps fewer of them open than there are" test $(($(open_fds "$first") - fds)) -lt 20
+check "and closes those it took after the bound" wait_until 150 grep -q '^dropped [1-9]' "$DESKTOP_DIR/idle.log"
+kill "$idle"
+wait "$idle" 2>/dev/null
+start_program
+check "once they are gone a later start gives way with exit code 0" ended_with "$STARTED" 0
 "$X11_DRIVER" close "$(leader_of "$first")"
-check "a close request ends it with exit code 0" ended_with "$first" 0
+check "and a close request ends the running copy with exit code 0" ended_with "$first" 0
 
 # squat listen [COMMAND...]: another process takes the name and listens, never accepting, run
 # through COMMAND (to be another user).
@@ -57,6 +109,10 @@ unsquat() {
     wait "$squatter" 2>/dev/null
 }
 
+# Its listen queue takes two calls: the third start finds it full.
+squat listen
+failed_starts 3 "did not answer within 10 seconds" "a process of this user listening on the name"
+unsquat
 if [ "$(id -u)" = 0 ]; then
     squat listen setpriv --reuid=65534 --regid=65534 --clear-groups
     failed_starts 1 "Another user's process holds" "another user's process listening on the name"
