@@ -52,9 +52,9 @@ start_program() {
 running() { [ -r "/proc/$1/stat" ] && [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)" != Z ]; }
 # ended_with PID CODE: the process ends within ten seconds, with that exit code.
 ended_with() {
-    local code=0
-    wait_until 100 eval '! running "$1"' || return 1
-    wait "$1" || code=$?
+    local code=0 pid=$1
+    wait_until 100 eval '! running $pid' || return 1
+    wait "$pid" || code=$?
     [ "$code" = "$2" ] || { echo "  exit code $code, not $2"; return 1; }
 }
 # instance_name PID: the abstract socket name on which the process takes later copies' calls.
