@@ -7,7 +7,10 @@ source "$(dirname "$0")/lib.sh"
 desktop_start 800x600
 desktop_panel
 entry=$XDG_CONFIG_HOME/autostart/mVk_vlmr3.desktop
-error_box_of() { xdotool search --onlyvisible --pid "$1" --name '^Application Error$' 2>/dev/null | head -n1; }
+# (--all: xdotool otherwise takes a window that matches either the process or the name.)
+error_box_of() {
+    xdotool search --all --onlyvisible --pid "$1" --name '^Application Error$' 2>/dev/null | head -n1
+}
 has_error_box() { [ -n "$(error_box_of "$1")" ]; }
 open_fds() { find "/proc/$1/fd" -mindepth 1 | wc -l; }
 
@@ -52,7 +55,9 @@ import socket, sys, time
 
 name, count, seconds = sys.argv[1], int(sys.argv[2]), float(sys.argv[3])
 calls = []
-for _ in range(count):
+# A full listen queue is retried a moment: the running copy takes some calls off it.
+give_up = time.monotonic() + 5
+while len(calls) < count and time.monotonic() < give_up:
     call = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     call.setblocking(False)
     try:
@@ -60,6 +65,7 @@ for _ in range(count):
         calls.append(call)
     except BlockingIOError:
         call.close()
+        time.sleep(0.05)
 print("connected", len(calls), flush=True)
 time.sleep(seconds)
 
@@ -81,7 +87,8 @@ STARTED_PIDS+=("$idle")
 check "twenty idle callers connect" wait_until 50 grep -qx 'connected 20' "$DESKTOP_DIR/idle.log"
 sleep 1
 check "the running copy keeps fewer of them open than there are" test $(($(open_fds "$first") - fds)) -lt 20
-check "and closes those it took after the bound" wait_until 150 grep -q '^dropped [1-9]' "$DESKTOP_DIR/idle.log"
+check "and closes those it took after the bound" \
+    wait_until 150 grep -q '^dropped [1-9]' "$DESKTOP_DIR/idle.log"
 kill "$idle"
 wait "$idle" 2>/dev/null
 start_program
