@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace velmora::x11 {
@@ -26,6 +27,8 @@ using Clock = std::chrono::steady_clock;
 // How long a later copy waits for the running copy to take its call, as the Windows build does;
 // the running copy gives a caller as long to finish.
 constexpr std::chrono::seconds HandOverBound{10};
+// The first copy binds its name, then listens: calls refused in between are tried again this long.
+constexpr std::chrono::seconds RefusedBound{2};
 constexpr std::chrono::milliseconds RetryPause{20};
 // Calls the running copy reads at once; later ones wait in the listen queue.
 constexpr std::size_t MaxCalls = 8;
@@ -192,6 +195,7 @@ std::unique_ptr<platform::InstanceGuard> ClaimInstanceSocket(platform::Applicati
     for (const std::string& argument : arguments)
         message += argument + '\n';
     const Clock::time_point deadline = Clock::now() + HandOverBound;
+    std::optional<Clock::time_point> refusedSince;
     // Until this copy holds the name or the copy that holds it has taken the call: a copy that
     // ends meanwhile leaves the name to the next try.
     for (;; std::this_thread::sleep_for(RetryPause)) {
@@ -203,11 +207,17 @@ std::unique_ptr<platform::InstanceGuard> ClaimInstanceSocket(platform::Applicati
         }
         if (errno != EADDRINUSE)
             throw platform::Error(std::string("Cannot bind a socket: ") + std::strerror(errno));
-        // Refused: the first copy has the name but is not listening yet; it runs all the same.
         const Answer answer = CallRunningCopy(name, message, deadline);
-        if (answer != Answer::Unanswered)
+        if (answer == Answer::Taken)
             return nullptr;
-        if (Clock::now() >= deadline)
+        const Clock::time_point now = Clock::now();
+        if (answer == Answer::Refused) {
+            refusedSince = refusedSince.value_or(now);
+            if (now - *refusedSince >= RefusedBound)
+                throw platform::Error(
+                    "A process of this user holds this program's single-instance name but takes no calls");
+        }
+        if (now >= deadline)
             throw platform::Error(
                 "Another copy of this program seems to be running but did not answer within " +
                 std::to_string(HandOverBound.count()) + " seconds");

@@ -96,8 +96,8 @@ check "once they are gone a later start gives way with exit code 0" ended_with "
 "$X11_DRIVER" close "$(leader_of "$first")"
 check "and a close request ends the running copy with exit code 0" ended_with "$first" 0
 
-# squat listen [COMMAND...]: another process takes the name and listens, never accepting, run
-# through COMMAND (to be another user).
+# squat listen|bind [COMMAND...]: another process takes the name, listening (never accepting) or
+# only bound, run through COMMAND (to be another user).
 squat() {
     local how=$1
     shift
@@ -119,6 +119,9 @@ unsquat() {
 # Its listen queue takes two calls: the third start finds it full.
 squat listen
 failed_starts 3 "did not answer within 10 seconds" "a process of this user listening on the name"
+unsquat
+squat bind
+failed_starts 1 "takes no calls" "a process of this user bound to the name, not listening"
 unsquat
 if [ "$(id -u)" = 0 ]; then
     squat listen setpriv --reuid=65534 --regid=65534 --clear-groups
