@@ -33,7 +33,7 @@ constexpr std::chrono::milliseconds RetryPause{20};
 // Calls the running copy reads at once; later ones wait in the listen queue.
 constexpr std::size_t MaxCalls = 8;
 // The running copy's answer once it has taken a call's arguments.
-constexpr char Taken = 'y';
+constexpr char Acknowledgement = 'y';
 
 struct SocketName {
     sockaddr_un address{};
@@ -103,7 +103,7 @@ private:
             if (got > 0 || (got < 0 && (errno == EAGAIN || errno == EINTR)))
                 return;
             // Taken only when the caller has ended its arguments and is there to hear the answer.
-            const bool taken = got == 0 && send(call.m_fd.get(), &Taken, 1, MSG_NOSIGNAL) == 1;
+            const bool taken = got == 0 && send(call.m_fd.get(), &Acknowledgement, 1, MSG_NOSIGNAL) == 1;
             call.m_owner.End(call, taken);
         }
         static void OnExpired(void* data) {
@@ -178,7 +178,8 @@ Answer CallRunningCopy(const SocketName& name, const std::string& message, Clock
     }
     shutdown(fd.get(), SHUT_WR);
     char answer = 0;
-    return WaitFor(fd.get(), POLLIN, deadline) && recv(fd.get(), &answer, 1, 0) == 1 && answer == Taken
+    return WaitFor(fd.get(), POLLIN, deadline) && recv(fd.get(), &answer, 1, 0) == 1 &&
+                   answer == Acknowledgement
                ? Answer::Taken
                : Answer::Unanswered;
 }
