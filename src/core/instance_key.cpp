@@ -1,21 +1,36 @@
 #include "core/instance_key.hpp"
 
+#include "core/display_name.hpp"
+
 #include <cstdint>
 
 namespace velmora {
 
-std::string InstanceKey(std::string_view executablePath) {
-    // 64-bit FNV-1a over the case-folded bytes.
+namespace {
+
+// 64-bit FNV-1a, as 16 hex digits.
+std::string HexHash(std::string_view bytes) {
     std::uint64_t hash = 0xcbf29ce484222325u;
-    for (const char c : executablePath) {
-        const auto byte = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        hash = (hash ^ byte) * 0x100000001b3u;
-    }
+    for (const char c : bytes)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
     static constexpr char digits[] = "0123456789abcdef";
     std::string key(16, '0');
     for (int i = 15; i >= 0; --i, hash >>= 4)
         key[static_cast<std::size_t>(i)] = digits[hash & 0xf];
     return key;
+}
+
+} // namespace
+
+std::string InstanceKey(std::string_view executablePath) {
+    std::string folded(executablePath);
+    for (char& c : folded)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return HexHash(folded);
+}
+
+std::string DisplayKey(std::string_view displayName) {
+    return HexHash(CanonicalDisplayName(displayName));
 }
 
 } // namespace velmora

@@ -11,4 +11,8 @@ namespace velmora {
 // any kernel object or socket name.
 std::string InstanceKey(std::string_view executablePath);
 
+// The key of an X display name, of the same form: equal for names that reach the same display
+// (CanonicalDisplayName), so that one copy runs per display.
+std::string DisplayKey(std::string_view displayName);
+
 } // namespace velmora

@@ -31,8 +31,8 @@ Display* OpenDisplay() {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         const char* name = std::getenv("DISPLAY");
-        throw NoDisplayError(name && *name ? std::string("cannot open the X display \"") + name + "\""
-                                           : std::string("no X display: DISPLAY is not set"));
+        throw platform::Error(name && *name ? std::string("cannot open the X display \"") + name + "\""
+                                            : std::string("no X display: DISPLAY is not set"));
     }
     return display;
 }
@@ -200,7 +200,8 @@ std::unique_ptr<platform::Timer> X11Application::CreateTimer(unsigned intervalMs
 }
 
 std::unique_ptr<platform::InstanceGuard> X11Application::ClaimInstance() {
-    return ClaimInstanceSocket(*this, ExeName(), m_arguments, [this] { ActivateMainForm(); });
+    return ClaimInstanceSocket(*this, ExeName(), DisplayString(m_display), m_arguments,
+                               [this] { ActivateMainForm(); });
 }
 
 std::uint64_t X11Application::TickCount() const {

@@ -18,12 +18,6 @@ namespace velmora::x11 {
 
 class X11Form;
 
-// No X display could be opened: nothing graphical can be shown, so main reports it on stderr.
-class NoDisplayError : public platform::Error {
-public:
-    using platform::Error::Error;
-};
-
 // The atoms this layer speaks, interned once.
 struct Atoms {
     explicit Atoms(Display* display);
@@ -36,7 +30,7 @@ struct Atoms {
 
 class X11Application : public platform::Application {
 public:
-    // Opens the display named by $DISPLAY; throws NoDisplayError when there is none.
+    // Opens the display named by $DISPLAY; throws platform::Error when there is none.
     X11Application(int argc, char** argv);
     ~X11Application() override;
 

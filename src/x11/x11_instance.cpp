@@ -5,31 +5,54 @@
 
 #include <FL/Fl.H>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <optional>
+#include <thread>
 
 namespace velmora::x11 {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a later copy waits for the running copy to take its call, as the Windows build does;
+// the running copy gives a caller as long to finish.
+constexpr std::chrono::seconds HandOverBound{10};
+// The first copy binds its name, then listens: calls refused in between are tried again this long.
+constexpr std::chrono::seconds RefusedBound{2};
+constexpr std::chrono::milliseconds RetryPause{20};
+// Calls the running copy reads at once; later ones wait in the listen queue.
+constexpr std::size_t MaxCalls = 8;
+// The running copy's answer once it has taken a call's arguments.
+constexpr char Acknowledgement = 'y';
 
 struct SocketName {
     sockaddr_un address{};
     socklen_t length = 0;
 };
 
-SocketName NameFor(const std::string& executablePath) {
+SocketName NameFor(const std::string& executablePath, const std::string& displayName) {
     // Abstract names (a leading zero byte) live in no folder and vanish with their last socket.
-    const std::string name = "velmora3-" + std::to_string(getuid()) + "-" + InstanceKey(executablePath);
+    const std::string name = "velmora3-" + std::to_string(getuid()) + "-" + InstanceKey(executablePath) +
+                             "-" + DisplayKey(displayName);
     SocketName socketName;
     socketName.address.sun_family = AF_UNIX;
     std::memcpy(socketName.address.sun_path + 1, name.data(), name.size());
     socketName.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
     return socketName;
+}
+
+const sockaddr* Address(const SocketName& name) {
+    return reinterpret_cast<const sockaddr*>(&name.address);
 }
 
 bool PeerIsThisUser(int fd) {
@@ -38,8 +61,9 @@ bool PeerIsThisUser(int fd) {
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == getuid();
 }
 
+// Non-blocking, as every socket here is: neither copy may wait on the other without a bound.
 UniqueFd NewSocket() {
-    UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd)
         throw platform::Error(std::string("Cannot create a socket: ") + std::strerror(errno));
     return fd;
@@ -54,54 +78,151 @@ public:
     ~InstanceSocket() override { Fl::remove_fd(m_listener.get()); }
 
 private:
+    // A later copy's call, read from the loop until the caller has sent everything, then answered
+    // and closed; one that has not ended within the bound is closed unanswered.
+    class Call {
+    public:
+        Call(InstanceSocket& owner, UniqueFd fd) : m_owner(owner), m_fd(std::move(fd)) {
+            Fl::add_fd(m_fd.get(), FL_READ, &Call::OnData, this);
+            Fl::add_timeout(static_cast<double>(HandOverBound.count()), &Call::OnExpired, this);
+        }
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+        ~Call() {
+            Fl::remove_timeout(&Call::OnExpired, this);
+            Fl::remove_fd(m_fd.get());
+        }
+
+    private:
+        static void OnData(int, void* data) {
+            auto& call = *static_cast<Call*>(data);
+            // The arguments are taken, not read; one read a turn, so that a caller that sends
+            // without end cannot hold the loop.
+            char discard[4096];
+            const ssize_t got = recv(call.m_fd.get(), discard, sizeof discard, 0);
+            if (got > 0 || (got < 0 && (errno == EAGAIN || errno == EINTR)))
+                return;
+            // Taken only when the caller has ended its arguments and is there to hear the answer.
+            const bool taken = got == 0 && send(call.m_fd.get(), &Acknowledgement, 1, MSG_NOSIGNAL) == 1;
+            call.m_owner.End(call, taken);
+        }
+        static void OnExpired(void* data) {
+            auto& call = *static_cast<Call*>(data);
+            call.m_owner.End(call, false);
+        }
+
+        InstanceSocket& m_owner;
+        UniqueFd m_fd;
+    };
+
     static void OnCall(int, void* data) {
         auto& self = *static_cast<InstanceSocket*>(data);
-        const UniqueFd caller(accept4(self.m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        UniqueFd caller(accept4(self.m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (!caller || !PeerIsThisUser(caller.get()))
             return;
-        // The arguments are taken, not read.
-        char discard[512];
-        while (recv(caller.get(), discard, sizeof discard, 0) > 0) {
-        }
-        platform::Dispatch(self.m_application, self.m_onActivate);
+        self.m_calls.push_back(std::make_unique<Call>(self, std::move(caller)));
+        if (self.m_calls.size() == MaxCalls)
+            Fl::remove_fd(self.m_listener.get());
+    }
+
+    // Destroys the call.
+    void End(const Call& call, bool taken) {
+        std::erase_if(m_calls, [&call](const std::unique_ptr<Call>& kept) { return kept.get() == &call; });
+        if (m_calls.size() == MaxCalls - 1)
+            Fl::add_fd(m_listener.get(), FL_READ, &InstanceSocket::OnCall, this);
+        if (taken)
+            platform::Dispatch(m_application, m_onActivate);
     }
 
     platform::Application& m_application;
     UniqueFd m_listener;
     std::function<void()> m_onActivate;
+    std::vector<std::unique_ptr<Call>> m_calls;
 };
 
-void HandOver(const SocketName& name, const std::vector<std::string>& arguments) {
+// Whether the socket is ready for the events before the deadline.
+bool WaitFor(int fd, short events, Clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd entry{fd, events, 0};
+        const int ready = poll(&entry, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+        if (ready >= 0 || errno != EINTR)
+            return ready > 0;
+    }
+}
+
+enum class Answer { Taken, Refused, Unanswered };
+
+// One call to the copy on the name: the arguments sent, then its answer awaited, by the deadline.
+Answer CallRunningCopy(const SocketName& name, const std::string& message, Clock::time_point deadline) {
     const UniqueFd fd = NewSocket();
-    // Refused: the first copy has the name but is not listening yet; it runs all the same.
-    if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&name.address), name.length) != 0)
-        return;
+    if (connect(fd.get(), Address(name), name.length) != 0) {
+        if (errno == ECONNREFUSED)
+            return Answer::Refused;
+        // A full listen queue: the running copy is not taking calls now.
+        if (errno == EAGAIN)
+            return Answer::Unanswered;
+        throw platform::Error(std::string("Cannot call the running copy: ") + std::strerror(errno));
+    }
     if (!PeerIsThisUser(fd.get()))
         throw platform::Error("Another user's process holds this program's single-instance name");
-    std::string message;
-    for (const std::string& argument : arguments)
-        message += argument + '\n';
-    // The running copy may close without reading; that is no reason to die of SIGPIPE.
-    send(fd.get(), message.data(), message.size(), MSG_NOSIGNAL);
+    for (std::size_t sent = 0; sent < message.size();) {
+        if (!WaitFor(fd.get(), POLLOUT, deadline))
+            return Answer::Unanswered;
+        // The running copy may close without reading; that is no reason to die of SIGPIPE.
+        const ssize_t wrote = send(fd.get(), message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
+        if (wrote < 0 && errno != EAGAIN && errno != EINTR)
+            return Answer::Unanswered;
+        if (wrote > 0)
+            sent += static_cast<std::size_t>(wrote);
+    }
+    shutdown(fd.get(), SHUT_WR);
+    char answer = 0;
+    return WaitFor(fd.get(), POLLIN, deadline) && recv(fd.get(), &answer, 1, 0) == 1 &&
+                   answer == Acknowledgement
+               ? Answer::Taken
+               : Answer::Unanswered;
 }
 
 } // namespace
 
 std::unique_ptr<platform::InstanceGuard> ClaimInstanceSocket(platform::Application& application,
                                                              const std::string& executablePath,
+                                                             const std::string& displayName,
                                                              const std::vector<std::string>& arguments,
                                                              std::function<void()> onActivate) {
-    const SocketName name = NameFor(executablePath);
-    UniqueFd listener = NewSocket();
-    if (bind(listener.get(), reinterpret_cast<const sockaddr*>(&name.address), name.length) == 0) {
-        if (listen(listener.get(), 16) != 0)
-            throw platform::Error(std::string("Cannot listen on a socket: ") + std::strerror(errno));
-        return std::make_unique<InstanceSocket>(application, std::move(listener), std::move(onActivate));
+    const SocketName name = NameFor(executablePath, displayName);
+    std::string message;
+    for (const std::string& argument : arguments)
+        message += argument + '\n';
+    const Clock::time_point deadline = Clock::now() + HandOverBound;
+    std::optional<Clock::time_point> refusedSince;
+    // Until this copy holds the name or the copy that holds it has taken the call: a copy that
+    // ends meanwhile leaves the name to the next try.
+    for (;; std::this_thread::sleep_for(RetryPause)) {
+        UniqueFd listener = NewSocket();
+        if (bind(listener.get(), Address(name), name.length) == 0) {
+            if (listen(listener.get(), 16) != 0)
+                throw platform::Error(std::string("Cannot listen on a socket: ") + std::strerror(errno));
+            return std::make_unique<InstanceSocket>(application, std::move(listener), std::move(onActivate));
+        }
+        if (errno != EADDRINUSE)
+            throw platform::Error(std::string("Cannot bind a socket: ") + std::strerror(errno));
+        const Answer answer = CallRunningCopy(name, message, deadline);
+        if (answer == Answer::Taken)
+            return nullptr;
+        const Clock::time_point now = Clock::now();
+        if (answer == Answer::Refused) {
+            refusedSince = refusedSince.value_or(now);
+            if (now - *refusedSince >= RefusedBound)
+                throw platform::Error(
+                    "A process of this user holds this program's single-instance name but takes no calls");
+        }
+        if (now >= deadline)
+            throw platform::Error(
+                "Another copy of this program seems to be running but did not answer within " +
+                std::to_string(HandOverBound.count()) + " seconds");
     }
-    if (errno != EADDRINUSE)
-        throw platform::Error(std::string("Cannot bind a socket: ") + std::strerror(errno));
-    HandOver(name, arguments);
-    return nullptr;
 }
 
 } // namespace velmora::x11

@@ -9,12 +9,15 @@
 
 namespace velmora::x11 {
 
-// One copy per executable path and user: the first copy listens on an abstract Unix socket named
-// from the user id and the path's key (the kernel frees the name when that copy ends, however it
-// ends); a later copy connects, hands over its arguments and gives way. Null when this copy gives
-// way; onActivate runs in the first copy when a later one of the same user has called.
+// One copy per executable path, user and X display: the first copy listens on an abstract Unix
+// socket named from the user id, the path's key and the display's key (the kernel frees the name
+// when that copy ends, however it ends); a later copy connects, hands over its arguments and gives
+// way once the first has answered. Null when this copy gives way; onActivate runs in the first
+// copy when a later one of the same user has called. Throws platform::Error when no answer comes
+// within 10 seconds, or when another user's process, or one that takes no calls, holds the name.
 std::unique_ptr<platform::InstanceGuard> ClaimInstanceSocket(platform::Application& application,
                                                              const std::string& executablePath,
+                                                             const std::string& displayName,
                                                              const std::vector<std::string>& arguments,
                                                              std::function<void()> onActivate);
 

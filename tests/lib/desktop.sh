@@ -3,6 +3,7 @@
 #   desktop_start [WIDTHxHEIGHT]   starts Xvfb and openbox, exports DISPLAY, HOME, XDG_* into a
 #                                  fresh folder ($DESKTOP_DIR)
 #   desktop_wm_restart             ends openbox and starts it again
+#   desktop_second_display         starts one more bare X server; its name is in $SECOND_DISPLAY
 #   desktop_panel [TINT2RC]        starts tint2 (the stock config unless one is given); needs
 #                                  $X11_DRIVER (tests/x11/x11_driver) to wait for its tray
 #   desktop_bus                    starts a private session bus, exports DBUS_SESSION_BUS_ADDRESS
@@ -28,10 +29,7 @@ desktop_start() {
     export HOME=$DESKTOP_DIR/home XDG_CONFIG_HOME=$DESKTOP_DIR/config XDG_RUNTIME_DIR=$DESKTOP_DIR/runtime
     unset XDG_SESSION_TYPE WAYLAND_DISPLAY SESSION_MANAGER
 
-    Xvfb -displayfd 3 -screen 0 "${geometry}x24" -nolisten tcp -noreset \
-        3>"$DESKTOP_DIR/display" >"$DESKTOP_DIR/xvfb.log" 2>&1 &
-    DESKTOP_PIDS+=($!)
-    desktop__wait_for '[ -s "$DESKTOP_DIR/display" ]' 100 || { echo "Xvfb did not start" >&2; return 1; }
+    desktop__xvfb "$geometry" display || return 1
     export DISPLAY=:$(cat "$DESKTOP_DIR/display")
     # A desktop's colour rather than black, for screenshots people look at.
     xsetroot -solid '#3b6e8f'
@@ -46,6 +44,23 @@ desktop_start() {
                     kill $(cat "$1") 2>/dev/null; rm -rf "$2" "$1"' \
         "$$" "$DESKTOP_DIR.pids" "$DESKTOP_DIR" </dev/null >/dev/null 2>&1 &
     DESKTOP_WATCHDOG=$!
+}
+
+# desktop__xvfb WIDTHxHEIGHT NAME: starts an X server on a free display; its number goes to
+# $DESKTOP_DIR/NAME.
+desktop__xvfb() {
+    local number=$DESKTOP_DIR/$2
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$number" >"$number.log" 2>&1 &
+    DESKTOP_PIDS+=($!)
+    desktop__record
+    desktop__wait_for '[ -s "$number" ]' 100 || { echo "Xvfb did not start" >&2; return 1; }
+}
+
+# desktop_second_display [WIDTHxHEIGHT]: starts one more X server, bare (no window manager) and
+# stopped with the desktop; its name is in $SECOND_DISPLAY.
+desktop_second_display() {
+    desktop__xvfb "${1:-640x480}" display2 || return 1
+    SECOND_DISPLAY=:$(cat "$DESKTOP_DIR/display2")
 }
 
 desktop__record() { echo "${DESKTOP_PIDS[*]}" >"$DESKTOP_DIR.pids"; }

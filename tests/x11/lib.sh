@@ -40,9 +40,11 @@ finish() {
     ((FAILURES == 0)) || exit 1
 }
 
-# start_program [PATH]: starts the program in the background; its PID is in $STARTED.
+# start_program [PATH]: starts the program in the background; its PID is in $STARTED, the file
+# that takes its output in $STARTED_LOG.
 start_program() {
-    "${1:-$VELMORA3}" >"$DESKTOP_DIR/program-$BASHPID-${#STARTED_PIDS[@]}.log" 2>&1 &
+    STARTED_LOG=$DESKTOP_DIR/program-$BASHPID-${#STARTED_PIDS[@]}.log
+    "${1:-$VELMORA3}" >"$STARTED_LOG" 2>&1 &
     STARTED=$!
     STARTED_PIDS+=("$STARTED")
 }
@@ -50,10 +52,17 @@ start_program() {
 running() { [ -r "/proc/$1/stat" ] && [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)" != Z ]; }
 # ended_with PID CODE: the process ends within ten seconds, with that exit code.
 ended_with() {
-    local code=0
-    wait_until 100 eval '! running "$1"' || return 1
-    wait "$1" || code=$?
+    local code=0 pid=$1
+    wait_until 100 eval '! running $pid' || return 1
+    wait "$pid" || code=$?
     [ "$code" = "$2" ] || { echo "  exit code $code, not $2"; return 1; }
+}
+# instance_name PID: the abstract socket name on which the process takes later copies' calls.
+instance_name() {
+    local inode
+    for inode in $(find "/proc/$1/fd" -lname 'socket:*' -printf '%l\n' 2>/dev/null | tr -dc '0-9\n'); do
+        awk -v inode="$inode" '$7 == inode && $8 ~ /^@velmora3-/ { print substr($8, 2) }' /proc/net/unix
+    done
 }
 # The application's own window of a process: unmapped, titled, taking close requests.
 leader_of() { "$X11_DRIVER" leader "$1"; }

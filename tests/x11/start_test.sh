@@ -1,5 +1,5 @@
 #!/bin/bash
-# Start, one copy per executable path, and a clean exit on a close request.
+# Start, one copy per executable path and X display, and a clean exit on a close request.
 source "$(dirname "$0")/lib.sh"
 
 desktop_start 800x600
@@ -16,6 +16,25 @@ second=$STARTED
 check "a second start of the same path exits 0" ended_with "$second" 0
 check "the first copy keeps running" running "$first"
 check "the second copy left no window behind" test -z "$(xdotool search --name '^Vemora Mini 3$' | grep -vx "$(($(leader_of "$first")))")"
+
+start_program_on() { DISPLAY=$1 start_program; }
+start_program_on "unix$DISPLAY.0"
+check "a second start naming the display another way (unix$DISPLAY.0) exits 0" ended_with "$STARTED" 0
+
+# The same user's desktop on another X display is another desktop: a copy runs there too.
+desktop_second_display
+start_program_on "$SECOND_DISPLAY"
+beside=$STARTED
+check "a start on another display ($SECOND_DISPLAY) comes up there" \
+    wait_until 50 eval 'DISPLAY=$SECOND_DISPLAY has_leader $beside'
+sleep 0.5
+check "and keeps running" running "$beside"
+start_program
+check "a second start on the first display still exits 0" ended_with "$STARTED" 0
+start_program_on "$SECOND_DISPLAY.0"
+check "and so does a second start on the other display" ended_with "$STARTED" 0
+check "the first copy runs on" running "$first"
+check "the copy on the other display runs on" running "$beside"
 
 mkdir -p "$DESKTOP_DIR/elsewhere"
 cp "$VELMORA3" "$DESKTOP_DIR/elsewhere/velmora3"

@@ -1,0 +1,136 @@
+#!/bin/bash
+# A later start's hand-over is bounded: when the running copy does not take its call, or another
+# process holds the program's single-instance name, the start says so on stderr and in an error
+# box and exits 1, having written nothing. Callers that never finish do not hold up the running copy.
+source "$(dirname "$0")/lib.sh"
+
+desktop_start 800x600
+desktop_panel
+entry=$XDG_CONFIG_HOME/autostart/mVk_vlmr3.desktop
+# (--all: xdotool otherwise takes a window that matches either the process or the name.)
+error_box_of() {
+    xdotool search --all --onlyvisible --pid "$1" --name '^Application Error$' 2>/dev/null | head -n1
+}
+has_error_box() { [ -n "$(error_box_of "$1")" ]; }
+open_fds() { find "/proc/$1/fd" -mindepth 1 | wc -l; }
+
+# failed_starts COUNT TEXT WHAT: COUNT starts at once each show an error box within the hand-over's
+# bound, say TEXT on stderr, and exit 1 once the box is closed; none writes the autostart entry.
+failed_starts() {
+    local pids=() logs=() i
+    for ((i = 1; i <= $1; i++)); do
+        start_program
+        pids[i]=$STARTED logs[i]=$STARTED_LOG
+    done
+    for ((i = 1; i <= $1; i++)); do
+        check "$3: start $i shows an error box within the bound" wait_until 150 has_error_box "${pids[i]}"
+        check "$3: start $i says on stderr: $2" grep -q "^velmora3: .*$2" "${logs[i]}"
+        "$X11_DRIVER" close "$(error_box_of "${pids[i]}")"
+        check "$3: start $i exits 1 once its box is closed" ended_with "${pids[i]}" 1
+    done
+    check "$3: no start wrote the autostart entry" test ! -e "$entry"
+}
+
+start_program
+first=$STARTED
+check "the first copy comes up" wait_until 50 has_leader "$first"
+name=$(instance_name "$first")
+check "it takes calls on its single-instance name ($name)" test -n "$name"
+check "and writes its autostart entry" wait_until 50 test -f "$entry"
+rm -f "$entry"
+
+kill -STOP "$first"
+failed_starts 1 "did not answer within 10 seconds" "the running copy stopped"
+kill -CONT "$first"
+check "continued, the running copy carries on" has_leader "$first"
+start_program
+check "and a later start gives way to it with exit code 0" ended_with "$STARTED" 0
+check "having written no autostart entry" test ! -e "$entry"
+
+# Twenty callers that connect and never finish: the running copy keeps a bounded number of them
+# open, closes those it took once the hand-over's bound has passed, and runs on.
+fds=$(open_fds "$first")
+/usr/bin/python3 - "$name" 20 14 >"$DESKTOP_DIR/idle.log" <<'EOF' &
+import socket, sys, time
+
+name, count, seconds = sys.argv[1], int(sys.argv[2]), float(sys.argv[3])
+calls = []
+# A full listen queue is retried a moment: the running copy takes some calls off it.
+give_up = time.monotonic() + 5
+while len(calls) < count and time.monotonic() < give_up:
+    call = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    call.setblocking(False)
+    try:
+        call.connect("\0" + name)
+        calls.append(call)
+    except BlockingIOError:
+        call.close()
+        time.sleep(0.05)
+print("connected", len(calls), flush=True)
+time.sleep(seconds)
+
+
+def closed(call):
+    try:
+        return call.recv(1) == b""
+    except BlockingIOError:
+        return False
+    except ConnectionError:
+        return True
+
+
+print("dropped", sum(map(closed, calls)), flush=True)
+time.sleep(600)
+EOF
+idle=$!
+STARTED_PIDS+=("$idle")
+check "twenty idle callers connect" wait_until 50 grep -qx 'connected 20' "$DESKTOP_DIR/idle.log"
+sleep 1
+check "the running copy keeps fewer of them open than there are" test $(($(open_fds "$first") - fds)) -lt 20
+check "and closes those it took after the bound" \
+    wait_until 150 grep -q '^dropped [1-9]' "$DESKTOP_DIR/idle.log"
+kill "$idle"
+wait "$idle" 2>/dev/null
+start_program
+check "once they are gone a later start gives way with exit code 0" ended_with "$STARTED" 0
+"$X11_DRIVER" close "$(leader_of "$first")"
+check "and a close request ends the running copy with exit code 0" ended_with "$first" 0
+
+# squat listen|bind [COMMAND...]: another process takes the name, listening (never accepting) or
+# only bound, run through COMMAND (to be another user).
+squat() {
+    local how=$1
+    shift
+    "$@" /usr/bin/python3 -c 'import socket, sys, time
+squatter = socket.socket(socket.AF_UNIX)
+squatter.bind("\0" + sys.argv[1])
+if sys.argv[2] == "listen":
+    squatter.listen(1)
+time.sleep(600)' "$name" "$how" &
+    squatter=$!
+    STARTED_PIDS+=("$squatter")
+    wait_until 50 grep -q "@$name\$" /proc/net/unix
+}
+unsquat() {
+    kill "$squatter"
+    wait "$squatter" 2>/dev/null
+}
+
+# Its listen queue takes two calls: the third start finds it full.
+squat listen
+failed_starts 3 "did not answer within 10 seconds" "a process of this user listening on the name"
+unsquat
+squat bind
+failed_starts 1 "takes no calls" "a process of this user bound to the name, not listening"
+unsquat
+if [ "$(id -u)" = 0 ]; then
+    squat listen setpriv --reuid=65534 --regid=65534 --clear-groups
+    failed_starts 1 "Another user's process holds" "another user's process listening on the name"
+    unsquat
+else
+    echo "ok - # skip another user's process on the name: it takes root to be another user"
+fi
+
+start_program
+check "with the name free again a start is a first copy" wait_until 50 has_leader "$STARTED"
+finish
