@@ -77,8 +77,9 @@ check "a byte order mark and another group first: and the group, after the main 
 
 # What stands in the entry's place and is no entry a user wrote is replaced, not read: a FIFO
 # (whose open would wait for a writer), a link to an endless device, a file past the 64 KiB an
-# entry may take. A soft memory limit keeps a reader that does not stop from taking the machine.
-ulimit -S -v $((1024 * 1024))
+# entry may take. A soft memory limit keeps a reader that does not stop from taking the machine
+# (not for a build under AddressSanitizer, which maps terabytes of shadow memory at start).
+ldd "$VELMORA3" | grep -q libasan || ulimit -S -v $((1024 * 1024))
 replaced_promptly() {
     start_program
     program=$STARTED
