@@ -1,16 +1,18 @@
 #!/bin/bash
 # What the readout costs while it sits idle, beside peers users already run for a live one-second
 # readout (xclock -digital -update 1, and conky showing ${uptime}), one after another on the same
-# throwaway desktop. Prints a Markdown table.
+# throwaway desktop; and last with its icon a StatusNotifierItem, on a session bus whose watcher is
+# lxqt-panel's status tray. Prints a Markdown table.
 #   bench/idle.sh [SECONDS]    the idle window each program is measured over (30 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 scripts/deps.sh linux desktop bench
 cmake --preset linux >/dev/null
-cmake --build --preset linux --target velmora3 >/dev/null
+cmake --build --preset linux --target velmora3 x11_driver >/dev/null
 velmora3=$PWD/build/linux/src/x11/velmora3
 
+export X11_DRIVER=$PWD/build/linux/tests/x11/x11_driver
 source tests/lib/desktop.sh
 pid=
 stop() {
@@ -82,3 +84,8 @@ echo '|---|---|---|---|---|---|---|'
 measure velmora3 "$velmora3"
 measure "xclock -digital -update 1" xclock -digital -update 1
 measure 'conky ${uptime}' conky -c "$DESKTOP_DIR/conky.conf"
+desktop_bus
+mkdir -p "$XDG_CONFIG_HOME/lxqt"
+sed 's/^plugins=.*/plugins=statusnotifier/' /usr/share/lxqt/panel.conf >"$XDG_CONFIG_HOME/lxqt/panel.conf"
+desktop_watcher_host lxqt-panel lxqt-panel
+measure 'velmora3, its icon a StatusNotifierItem' "$velmora3"

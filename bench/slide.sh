@@ -5,8 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh linux desktop
 cmake --preset linux >/dev/null
-cmake --build --preset linux --target slide_bench >/dev/null
+cmake --build --preset linux --target slide_bench x11_driver >/dev/null
 
+export X11_DRIVER=$PWD/build/linux/tests/x11/x11_driver
 source tests/lib/desktop.sh
 trap desktop_stop EXIT
 desktop_start 800x600

@@ -107,6 +107,11 @@ X11Application::X11Application(int argc, char** argv)
                  root.your_event_mask | StructureNotifyMask | PropertyChangeMask);
     // The only children are openers of web pages, never waited for: let the kernel reap them.
     signal(SIGCHLD, SIG_IGN);
+    // What comes from the bus reaches the program from the loop, never from inside a bus callback.
+    m_bus = SessionBus::Open([this] { Post([this] { LoseBus(); }); });
+    if (m_bus)
+        m_watcher =
+            std::make_unique<NotifierWatcher>(*m_bus, [this] { Post([this] { TrayHostChanged(); }); });
 }
 
 X11Application::~X11Application() {
@@ -325,25 +330,78 @@ X11Application::CreatePopupMenu(std::vector<platform::MenuItemDesign> items) {
 
 bool X11Application::NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) {
     if (action == platform::NotifyAction::Modify)
-        return m_trayIcon != nullptr;
+        return m_statusItem || m_trayIcon;
+    m_statusItem.reset();
     m_trayIcon.reset();
     if (action == platform::NotifyAction::Delete)
         return true;
-    const Window manager = XGetSelectionOwner(m_display, m_atoms.netSystemTray);
-    if (manager == None)
-        return false;
     auto* form = static_cast<X11Form*>(data.window);
     const std::uint32_t message = data.callbackMessage;
     const std::uintptr_t id = data.id;
-    m_trayIcon =
-        std::make_unique<TrayIcon>(*this, manager, data.tip, [this, form, message, id](std::intptr_t mouse) {
-            platform::Message callback{message, id, mouse};
-            form->Deliver(callback);
-        });
+    const auto deliver = [form, message, id](std::intptr_t mouse) {
+        platform::Message callback{message, id, mouse};
+        form->Deliver(callback);
+    };
+    if (m_watcher && m_watcher->Present()) {
+        // The host's primary click is the double click of a tray icon, and a host that asks for
+        // the menu gets the right press: the program's own rules answer both.
+        const X11PopupMenu* menu = form->ContextMenu();
+        m_statusItem = std::make_unique<StatusItem>(
+            *m_bus, data.tip, menu ? menu->Items() : std::vector<platform::MenuItemDesign>{},
+            StatusItem::Events{
+                .onActivate = [this, deliver] { Post([deliver] { deliver(platform::WmLButtonDblClk); }); },
+                .onContextMenu =
+                    [this, deliver](Point at) {
+                        Post([this, deliver, at] {
+                            m_menuRequestedAt = at;
+                            // No press of ours opened it: the menu's grab takes effect now.
+                            fl_event_time = CurrentTime;
+                            deliver(platform::WmRButtonDown);
+                            m_menuRequestedAt.reset();
+                        });
+                    },
+                .onMenuItem =
+                    [this, form](std::size_t index) {
+                        const X11PopupMenu* menu = form->ContextMenu();
+                        if (menu && index < menu->Items().size() && menu->Items()[index].onClick)
+                            Post(menu->Items()[index].onClick);
+                    },
+                .onRefused =
+                    [this] {
+                        Post([this] {
+                            if (m_watcher)
+                                m_watcher->Refused();
+                            TrayHostChanged();
+                        });
+                    },
+            });
+        m_bus->Pump();
+        return true;
+    }
+    const Window manager = XGetSelectionOwner(m_display, m_atoms.netSystemTray);
+    if (manager == None)
+        return false;
+    m_trayIcon = std::make_unique<TrayIcon>(*this, manager, data.tip, deliver);
     return true;
 }
 
+void X11Application::TrayHostChanged() {
+    if (m_mainForm) {
+        platform::Message created{TaskbarCreated, 0, 0};
+        m_mainForm->Deliver(created);
+    }
+}
+
+void X11Application::LoseBus() {
+    m_statusItem.reset();
+    m_watcher.reset();
+    m_bus.reset();
+    TrayHostChanged();
+}
+
 Point X11Application::CursorPos() const {
+    if (m_menuRequestedAt)
+        return *m_menuRequestedAt;
     Window root = 0, child = 0;
     Point at{};
     int windowX = 0, windowY = 0;
@@ -425,11 +483,7 @@ bool X11Application::HandleEvent(const XEvent& event) {
     if (event.type == ClientMessage && event.xclient.window == DefaultRootWindow(m_display) &&
         event.xclient.message_type == m_atoms.manager &&
         static_cast<Atom>(event.xclient.data.l[1]) == m_atoms.netSystemTray) {
-        // A new tray host: to the program as to a Windows program, a new taskbar.
-        if (m_mainForm) {
-            platform::Message created{TaskbarCreated, 0, 0};
-            m_mainForm->Deliver(created);
-        }
+        TrayHostChanged();
         return true;
     }
     if (event.type == PropertyNotify && event.xproperty.atom == m_atoms.wmState && m_mainForm)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/platform.hpp"
+#include "x11/x11_bus.hpp"
 #include "x11/x11_handles.hpp"
+#include "x11/x11_status_item.hpp"
 #include "x11/x11_taskbar.hpp"
 #include "x11/x11_tray.hpp"
 
@@ -108,6 +110,10 @@ private:
     // Looks for the panel and the work area again when what they stand on may have changed.
     void RefreshPanel();
     void MarkAsDialog(Window box);
+    // A tray host came or went (an XEmbed tray, a StatusNotifierWatcher): to the program, as to a
+    // Windows program, the taskbar was made anew, and it adds its icon again.
+    void TrayHostChanged();
+    void LoseBus();
     void ActivateMainForm();
     void CloseMainForm();
 
@@ -128,7 +134,13 @@ private:
     Rect m_workArea{};
     Rect m_panelScreen{};
     bool m_panelStale = true;
+    // The icon is a StatusNotifierItem while a watcher runs on the session bus, else an XEmbed icon.
+    std::unique_ptr<SessionBus> m_bus;
+    std::unique_ptr<NotifierWatcher> m_watcher;
+    std::unique_ptr<StatusItem> m_statusItem;
     std::unique_ptr<TrayIcon> m_trayIcon;
+    // Where a tray host asked for the menu, while that request is handled.
+    std::optional<Point> m_menuRequestedAt;
     std::deque<std::function<void()>> m_posted;
     X11Form* m_mainForm = nullptr;
     std::vector<X11Form*> m_forms;

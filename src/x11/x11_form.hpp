@@ -48,6 +48,8 @@ public:
     void KeepAbove(bool above);
     // Ends the modal run with this result (a button, or the close box).
     void EndModal(int result) { m_modalResult = result; }
+    // Its context menu, if it has one.
+    const X11PopupMenu* ContextMenu() const { return m_popupMenu; }
 
 private:
     class FormWindow : public Fl_Double_Window {

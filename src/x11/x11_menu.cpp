@@ -269,6 +269,26 @@ private:
 
 } // namespace
 
+std::vector<std::string> ShortcutKeyNames(std::uint16_t shortcut) {
+    const int virtualKey = shortcut & 0xFF;
+    std::string key;
+    if (virtualKey >= VirtualKeyF1 && virtualKey < VirtualKeyF1 + 24)
+        key = "F" + std::to_string(virtualKey - VirtualKeyF1 + 1);
+    else if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z'))
+        key = std::string(1, static_cast<char>(virtualKey));
+    if (key.empty())
+        return {};
+    std::vector<std::string> names;
+    if (shortcut & CtrlBit)
+        names.emplace_back("Control");
+    if (shortcut & AltBit)
+        names.emplace_back("Alt");
+    if (shortcut & ShiftBit)
+        names.emplace_back("Shift");
+    names.push_back(key);
+    return names;
+}
+
 X11PopupMenu::X11PopupMenu(X11Application& application, std::vector<platform::MenuItemDesign> items)
     : m_application(application), m_items(std::move(items)) {}
 

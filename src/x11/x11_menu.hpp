@@ -2,11 +2,17 @@
 
 #include "platform/platform.hpp"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace velmora::x11 {
 
 class X11Application;
+
+// A shortcut as form descriptions store it, named as dbusmenu and the desktops name its keys: the
+// modifiers, then the key ("Alt", "F4"); empty for none, or for a key without a name here.
+std::vector<std::string> ShortcutKeyNames(std::uint16_t shortcut);
 
 // A popup menu drawn by FLTK: the default item bold, separators as lines, shortcuts in their
 // column, accelerators worked out afresh each time it opens.
@@ -17,6 +23,7 @@ public:
     void Popup(Point at) override;
     // The item whose shortcut a key is (an FLTK key with its modifier bits), if any.
     const platform::MenuItemDesign* ItemForKey(int key) const;
+    const std::vector<platform::MenuItemDesign>& Items() const { return m_items; }
 
 private:
     X11Application& m_application;

@@ -7,7 +7,9 @@
 #   desktop_panel [TINT2RC]        starts tint2 (the stock config unless one is given); needs
 #                                  $X11_DRIVER (tests/x11/x11_driver) to wait for its tray
 #   desktop_bus                    starts a private session bus, exports DBUS_SESSION_BUS_ADDRESS
+#                                  (its PID in $DESKTOP_BUS_PID)
 #   desktop_host NAME COMMAND...   starts another panel (xfce4-panel, trayer) and waits for its tray
+#   desktop_watcher_host NAME COMMAND...  starts a panel and waits for its StatusNotifierWatcher
 #   desktop_stop                   stops every process these started, by PID, and removes the folder
 # Processes are stopped by the PIDs recorded here, never by name.
 
@@ -27,7 +29,8 @@ desktop_start() {
     mkdir -p "$DESKTOP_DIR/home" "$DESKTOP_DIR/config" "$DESKTOP_DIR/runtime"
     chmod 700 "$DESKTOP_DIR/runtime"
     export HOME=$DESKTOP_DIR/home XDG_CONFIG_HOME=$DESKTOP_DIR/config XDG_RUNTIME_DIR=$DESKTOP_DIR/runtime
-    unset XDG_SESSION_TYPE WAYLAND_DISPLAY SESSION_MANAGER
+    # Nothing of the user's own session: no Wayland, no session bus (desktop_bus starts one).
+    unset XDG_SESSION_TYPE WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
 
     desktop__xvfb "$geometry" display || return 1
     export DISPLAY=:$(cat "$DESKTOP_DIR/display")
@@ -41,7 +44,7 @@ desktop_start() {
     # (A shell killed but not yet reaped is a zombie: gone all the same.)
     setsid bash -c 'while [ "$(sed "s/.*) //" /proc/$0/stat 2>/dev/null | cut -c1)" ] &&
                           [ "$(sed "s/.*) //" /proc/$0/stat 2>/dev/null | cut -c1)" != Z ]; do sleep 1; done
-                    kill $(cat "$1") 2>/dev/null; rm -rf "$2" "$1"' \
+                    kill $(cat "$1") 2>/dev/null; sleep 3; kill -KILL $(cat "$1") 2>/dev/null; rm -rf "$2" "$1"' \
         "$$" "$DESKTOP_DIR.pids" "$DESKTOP_DIR" </dev/null >/dev/null 2>&1 &
     DESKTOP_WATCHDOG=$!
 }
@@ -64,6 +67,19 @@ desktop_second_display() {
 }
 
 desktop__record() { echo "${DESKTOP_PIDS[*]}" >"$DESKTOP_DIR.pids"; }
+
+# desktop__end PID: ends a process this file started, by its PID, killing it if it does not go.
+desktop__end() {
+    local tries=50
+    kill "$1" 2>/dev/null || { wait "$1" 2>/dev/null; return 0; }
+    # A process that has ended but is not yet waited for is a zombie: gone all the same.
+    while [ -r "/proc/$1/stat" ] && [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)" != Z ] &&
+        ((tries-- > 0)); do
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
 
 desktop__window_manager() {
     # Windows mapped before the window manager is ready may never map: wait for its startup hook.
@@ -124,6 +140,7 @@ desktop_bus() {
     local address pid
     { read -r address && read -r pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
     [ -n "$pid" ] || { echo "dbus-daemon did not start" >&2; return 1; }
+    DESKTOP_BUS_PID=$pid
     DESKTOP_PIDS+=("$pid")
     desktop__record
     export DBUS_SESSION_BUS_ADDRESS=$address
@@ -141,6 +158,24 @@ desktop_host() {
     desktop__wait_for '"$X11_DRIVER" tray' 150 || { echo "$name's tray did not start" >&2; return 1; }
 }
 
+# desktop_watcher_host NAME COMMAND...: starts a panel whose tray is a StatusNotifierWatcher (PID in
+# $DESKTOP_HOST_PID) on the desktop's session bus, and waits until it owns the watcher's name and
+# its panel is on the screen (the name may come first).
+desktop_watcher_host() {
+    local name=$1
+    shift
+    "$@" >>"$DESKTOP_DIR/$name.log" 2>&1 &
+    DESKTOP_HOST_PID=$!
+    DESKTOP_PIDS+=("$DESKTOP_HOST_PID")
+    desktop__record
+    desktop__wait_for 'desktop_watcher_runs && [ -n "$(xdotool search --onlyvisible --pid $DESKTOP_HOST_PID 2>/dev/null)" ]' 150 ||
+        { echo "$name's watcher did not start" >&2; return 1; }
+}
+desktop_watcher_runs() {
+    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.NameHasOwner org.kde.StatusNotifierWatcher 2>/dev/null | grep -q true
+}
+
 desktop_stop() {
     local i
     # Safe under set -e: processes that have ended already are no failure.
@@ -149,11 +184,10 @@ desktop_stop() {
         wait "$DESKTOP_WATCHDOG" 2>/dev/null || true
     fi
     DESKTOP_WATCHDOG=
+    # The last started first, each gone before the next (the X server last): a client that loses
+    # its X server while it quits may hang, so one that outstays its five seconds is killed.
     for ((i = ${#DESKTOP_PIDS[@]} - 1; i >= 0; i--)); do
-        kill "${DESKTOP_PIDS[i]}" 2>/dev/null || true
-    done
-    for ((i = ${#DESKTOP_PIDS[@]} - 1; i >= 0; i--)); do
-        wait "${DESKTOP_PIDS[i]}" 2>/dev/null || true
+        desktop__end "${DESKTOP_PIDS[i]}"
     done
     DESKTOP_PIDS=()
     if [ -n "${DESKTOP_DIR:-}" ]; then

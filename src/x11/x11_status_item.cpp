@@ -1,0 +1,439 @@
+#include "x11/x11_status_item.hpp"
+
+#include "core/accelerators.hpp"
+#include "core/icon.hpp"
+#include "x11/x11_menu.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace velmora::x11 {
+
+namespace {
+
+constexpr const char* WatcherName = "org.kde.StatusNotifierWatcher";
+constexpr const char* ItemPath = "/StatusNotifierItem";
+constexpr const char* ItemInterface = "org.kde.StatusNotifierItem";
+constexpr const char* MenuPath = "/MenuBar";
+constexpr const char* MenuInterface = "com.canonical.dbusmenu";
+// What the item names itself, and the icon of that name the package installs in the hicolor theme.
+constexpr const char* ItemId = "velmora3";
+// The sizes hosts draw tray icons at; each gets the clock face drawn afresh for it.
+constexpr int PixmapSizes[] = {16, 22, 24, 32, 48, 64};
+// How long the first question to the bus may take before the program does without it.
+constexpr std::uint64_t BusAnswerMicroseconds = 1000000;
+
+// The strings of an `as` argument.
+std::vector<std::string> ReadStrings(sd_bus_message* message) {
+    char** strings = nullptr;
+    std::vector<std::string> read;
+    if (sd_bus_message_read_strv(message, &strings) >= 0 && strings) {
+        for (char** s = strings; *s; ++s) {
+            read.emplace_back(*s);
+            std::free(*s);
+        }
+        std::free(strings);
+    }
+    return read;
+}
+
+// A caption with its accelerator marked by '&' (and "&&" for a plain '&'), in dbusmenu's spelling:
+// '_' before the mnemonic, "__" for a plain underscore.
+std::string BusLabel(std::string_view marked) {
+    std::string label;
+    for (std::size_t i = 0; i < marked.size(); ++i) {
+        if (marked[i] == '&' && i + 1 < marked.size()) {
+            if (marked[++i] != '&')
+                label += '_';
+        } else if (marked[i] == '_') {
+            label += '_';
+        }
+        label += marked[i];
+    }
+    return label;
+}
+
+// Appends the clock face at every size hosts ask for, as a(iiay) of ARGB32 in network byte order.
+int AppendPixmaps(sd_bus_message* reply) {
+    int r = sd_bus_message_open_container(reply, 'a', "(iiay)");
+    for (const int size : PixmapSizes) {
+        const std::vector<std::uint8_t> rgba = ClockIcon(size);
+        std::vector<std::uint8_t> argb(rgba.size());
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            argb[i] = rgba[i + 3];
+            argb[i + 1] = rgba[i];
+            argb[i + 2] = rgba[i + 1];
+            argb[i + 3] = rgba[i + 2];
+        }
+        if (r >= 0)
+            r = sd_bus_message_open_container(reply, 'r', "iiay");
+        if (r >= 0)
+            r = sd_bus_message_append(reply, "ii", size, size);
+        if (r >= 0)
+            r = sd_bus_message_append_array(reply, 'y', argb.data(), argb.size());
+        if (r >= 0)
+            r = sd_bus_message_close_container(reply);
+    }
+    return r >= 0 ? sd_bus_message_close_container(reply) : r;
+}
+
+int AppendNoPixmaps(sd_bus_message* reply) {
+    const int r = sd_bus_message_open_container(reply, 'a', "(iiay)");
+    return r >= 0 ? sd_bus_message_close_container(reply) : r;
+}
+
+bool Wanted(const std::vector<std::string>& names, std::string_view name) {
+    return names.empty() || std::find(names.begin(), names.end(), name) != names.end();
+}
+
+} // namespace
+
+NotifierWatcher::NotifierWatcher(SessionBus& bus, std::function<void()> onChange)
+    : m_onChange(std::move(onChange)) {
+    sd_bus_add_match(bus.get(), m_match.out(),
+                     "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
+                     "interface='org.freedesktop.DBus',member='NameOwnerChanged',"
+                     "arg0='org.kde.StatusNotifierWatcher'",
+                     &NotifierWatcher::OnOwnerChanged, this);
+    // Asked once, now, so that the program's first icon goes where it belongs; the bus's own
+    // daemon answers this, never a panel that may hang.
+    BusMessage call, reply;
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    const char* owner = nullptr;
+    if (sd_bus_message_new_method_call(bus.get(), call.out(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                       "org.freedesktop.DBus", "GetNameOwner") >= 0 &&
+        sd_bus_message_append(call.get(), "s", WatcherName) >= 0 &&
+        sd_bus_call(bus.get(), call.get(), BusAnswerMicroseconds, &error, reply.out()) >= 0 &&
+        sd_bus_message_read(reply.get(), "s", &owner) >= 0 && owner)
+        m_owner = owner;
+    sd_bus_error_free(&error);
+}
+
+int NotifierWatcher::OnOwnerChanged(sd_bus_message* message, void* data, sd_bus_error*) {
+    auto& self = *static_cast<NotifierWatcher*>(data);
+    const char *name = nullptr, *previous = nullptr, *owner = nullptr;
+    if (sd_bus_message_read(message, "sss", &name, &previous, &owner) < 0 || !owner)
+        return 0;
+    self.m_owner = owner;
+    self.m_refused = false;
+    self.m_onChange();
+    return 0;
+}
+
+StatusItem::StatusItem(SessionBus& bus, std::string tip, const std::vector<platform::MenuItemDesign>& menu,
+                       Events events)
+    : m_tip(std::move(tip)), m_events(std::move(events)) {
+    std::vector<std::string_view> captions;
+    for (const platform::MenuItemDesign& item : menu)
+        captions.push_back(item.caption);
+    const std::vector<std::string> labels = WithAccelerators(captions);
+    for (std::size_t i = 0; i < menu.size(); ++i)
+        m_menu.push_back({BusLabel(labels[i]), menu[i].caption == "-", ShortcutKeyNames(menu[i].shortcut)});
+
+    if (sd_bus_add_object_vtable(bus.get(), m_item.out(), ItemPath, ItemInterface, ItemTable(), this) < 0 ||
+        sd_bus_add_object_vtable(bus.get(), m_menuObject.out(), MenuPath, MenuInterface, MenuTable(), this) <
+            0 ||
+        sd_bus_call_method_async(bus.get(), m_registration.out(), WatcherName, "/StatusNotifierWatcher",
+                                 WatcherName, "RegisterStatusNotifierItem", &StatusItem::OnRegistered, this,
+                                 "s", ItemPath) < 0)
+        m_events.onRefused();
+}
+
+int StatusItem::OnRegistered(sd_bus_message* reply, void* data, sd_bus_error*) {
+    auto& self = *static_cast<StatusItem*>(data);
+    if (sd_bus_message_is_method_error(reply, nullptr))
+        self.m_events.onRefused();
+    return 0;
+}
+
+int StatusItem::ItemProperty(sd_bus*, const char*, const char*, const char* property, sd_bus_message* reply,
+                             void* data, sd_bus_error*) {
+    const auto& self = *static_cast<const StatusItem*>(data);
+    const std::string_view name = property;
+    if (name == "Category")
+        return sd_bus_message_append(reply, "s", "ApplicationStatus");
+    if (name == "Id" || name == "IconName")
+        return sd_bus_message_append(reply, "s", ItemId);
+    if (name == "Title")
+        return sd_bus_message_append(reply, "s", self.m_tip.c_str());
+    if (name == "Status")
+        return sd_bus_message_append(reply, "s", "Active");
+    if (name == "WindowId")
+        return sd_bus_message_append(reply, "i", 0);
+    if (name == "IconPixmap")
+        return AppendPixmaps(reply);
+    if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap")
+        return AppendNoPixmaps(reply);
+    if (name == "ToolTip") {
+        int r = sd_bus_message_open_container(reply, 'r', "sa(iiay)ss");
+        if (r >= 0)
+            r = sd_bus_message_append(reply, "s", "");
+        if (r >= 0)
+            r = AppendNoPixmaps(reply);
+        if (r >= 0)
+            r = sd_bus_message_append(reply, "ss", self.m_tip.c_str(), "");
+        return r >= 0 ? sd_bus_message_close_container(reply) : r;
+    }
+    if (name == "ItemIsMenu")
+        return sd_bus_message_append(reply, "b", 0);
+    if (name == "Menu")
+        return sd_bus_message_append(reply, "o", MenuPath);
+    // OverlayIconName, AttentionIconName, AttentionMovieName, IconThemePath: none.
+    return sd_bus_message_append(reply, "s", "");
+}
+
+int StatusItem::MenuProperty(sd_bus*, const char*, const char*, const char* property, sd_bus_message* reply,
+                             void*, sd_bus_error*) {
+    const std::string_view name = property;
+    if (name == "Version")
+        return sd_bus_message_append(reply, "u", 3u);
+    if (name == "TextDirection")
+        return sd_bus_message_append(reply, "s", "ltr");
+    if (name == "Status")
+        return sd_bus_message_append(reply, "s", "normal");
+    return sd_bus_message_append(reply, "as", 0); // IconThemePath
+}
+
+int StatusItem::OnItemCall(sd_bus_message* call, void* data, sd_bus_error*) {
+    const auto& self = *static_cast<const StatusItem*>(data);
+    const std::string_view member = sd_bus_message_get_member(call);
+    int x = 0, y = 0;
+    if (member == "Activate")
+        self.m_events.onActivate();
+    else if (member == "ContextMenu" && sd_bus_message_read(call, "ii", &x, &y) >= 0)
+        self.m_events.onContextMenu({x, y});
+    // SecondaryActivate and Scroll do nothing.
+    return sd_bus_reply_method_return(call, "");
+}
+
+std::vector<const char*> StatusItem::PropertyNames(int id) const {
+    if (id == 0)
+        return {"children-display"};
+    const MenuEntry& entry = m_menu[static_cast<std::size_t>(id) - 1];
+    if (entry.separator)
+        return {"type"};
+    if (entry.shortcut.empty())
+        return {"label"};
+    return {"label", "shortcut"};
+}
+
+int StatusItem::AppendValue(sd_bus_message* reply, int id, std::string_view name) const {
+    if (name == "children-display")
+        return sd_bus_message_append(reply, "v", "s", "submenu");
+    if (name == "type")
+        return sd_bus_message_append(reply, "v", "s", "separator");
+    const MenuEntry& entry = m_menu[static_cast<std::size_t>(id) - 1];
+    if (name == "label")
+        return sd_bus_message_append(reply, "v", "s", entry.label.c_str());
+    // The shortcut: one key combination, its modifiers and then its key.
+    int r = sd_bus_message_open_container(reply, 'v', "aas");
+    if (r >= 0)
+        r = sd_bus_message_open_container(reply, 'a', "as");
+    if (r >= 0)
+        r = sd_bus_message_open_container(reply, 'a', "s");
+    for (const std::string& key : entry.shortcut)
+        if (r >= 0)
+            r = sd_bus_message_append(reply, "s", key.c_str());
+    for (int level = 0; level < 3 && r >= 0; ++level)
+        r = sd_bus_message_close_container(reply);
+    return r;
+}
+
+int StatusItem::AppendProperties(sd_bus_message* reply, int id, const std::vector<std::string>& names) const {
+    int r = sd_bus_message_open_container(reply, 'a', "{sv}");
+    for (const char* name : PropertyNames(id)) {
+        if (r < 0 || !Wanted(names, name))
+            continue;
+        r = sd_bus_message_open_container(reply, 'e', "sv");
+        if (r >= 0)
+            r = sd_bus_message_append(reply, "s", name);
+        if (r >= 0)
+            r = AppendValue(reply, id, name);
+        if (r >= 0)
+            r = sd_bus_message_close_container(reply);
+    }
+    return r >= 0 ? sd_bus_message_close_container(reply) : r;
+}
+
+int StatusItem::AppendLayout(sd_bus_message* reply, int id, const std::vector<std::string>& names,
+                             bool children) const {
+    int r = sd_bus_message_open_container(reply, 'r', "ia{sv}av");
+    if (r >= 0)
+        r = sd_bus_message_append(reply, "i", id);
+    if (r >= 0)
+        r = AppendProperties(reply, id, names);
+    if (r >= 0)
+        r = sd_bus_message_open_container(reply, 'a', "v");
+    for (int child = 1; children && r >= 0 && child <= static_cast<int>(m_menu.size()); ++child) {
+        r = sd_bus_message_open_container(reply, 'v', "(ia{sv}av)");
+        if (r >= 0)
+            r = AppendLayout(reply, child, names, false);
+        if (r >= 0)
+            r = sd_bus_message_close_container(reply);
+    }
+    if (r >= 0)
+        r = sd_bus_message_close_container(reply);
+    return r >= 0 ? sd_bus_message_close_container(reply) : r;
+}
+
+bool StatusItem::OnEvent(int id, std::string_view event) const {
+    if (id < 1 || !Known(id))
+        return false;
+    if (event == "clicked" && !m_menu[static_cast<std::size_t>(id) - 1].separator)
+        m_events.onMenuItem(static_cast<std::size_t>(id) - 1);
+    return true;
+}
+
+int StatusItem::OnMenuCall(sd_bus_message* call, void* data, sd_bus_error* error) {
+    const auto& self = *static_cast<const StatusItem*>(data);
+    BusMessage reply;
+    int r = sd_bus_message_new_method_return(call, reply.out());
+    if (r >= 0)
+        r = self.MenuReply(call, reply.get(), error);
+    // An error set in the error (a negative result) becomes the error reply.
+    return r < 0 ? r : sd_bus_send(nullptr, reply.get(), nullptr);
+}
+
+int StatusItem::MenuReply(sd_bus_message* call, sd_bus_message* reply, sd_bus_error* error) const {
+    const std::string_view member = sd_bus_message_get_member(call);
+    const auto noSuchItem = [error] {
+        return sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, "No such menu item or property");
+    };
+    if (member == "GetLayout") {
+        int parent = 0, depth = 0;
+        const int r = sd_bus_message_read(call, "ii", &parent, &depth);
+        const std::vector<std::string> names = ReadStrings(call);
+        if (r < 0 || !Known(parent))
+            return noSuchItem();
+        // The menu never changes, so its layout keeps its first revision.
+        const int u = sd_bus_message_append(reply, "u", 1u);
+        return u < 0 ? u : AppendLayout(reply, parent, names, parent == 0 && depth != 0);
+    }
+    if (member == "GetGroupProperties") {
+        const void* array = nullptr;
+        std::size_t size = 0;
+        int r = sd_bus_message_read_array(call, 'i', &array, &size);
+        std::vector<int> ids;
+        if (r >= 0 && array)
+            ids.assign(static_cast<const int*>(array), static_cast<const int*>(array) + size / sizeof(int));
+        const std::vector<std::string> names = ReadStrings(call);
+        if (ids.empty())
+            for (int id = 0; id <= static_cast<int>(m_menu.size()); ++id)
+                ids.push_back(id);
+        if (r >= 0)
+            r = sd_bus_message_open_container(reply, 'a', "(ia{sv})");
+        for (const int id : ids) {
+            if (r < 0 || !Known(id))
+                continue;
+            r = sd_bus_message_open_container(reply, 'r', "ia{sv}");
+            if (r >= 0)
+                r = sd_bus_message_append(reply, "i", id);
+            if (r >= 0)
+                r = AppendProperties(reply, id, names);
+            if (r >= 0)
+                r = sd_bus_message_close_container(reply);
+        }
+        return r >= 0 ? sd_bus_message_close_container(reply) : r;
+    }
+    if (member == "GetProperty") {
+        int id = 0;
+        const char* name = nullptr;
+        if (sd_bus_message_read(call, "is", &id, &name) < 0 || !Known(id) || !name)
+            return noSuchItem();
+        const std::vector<const char*> names = PropertyNames(id);
+        if (std::none_of(names.begin(), names.end(),
+                         [name](const char* n) { return std::strcmp(n, name) == 0; }))
+            return noSuchItem();
+        return AppendValue(reply, id, name);
+    }
+    if (member == "Event") {
+        int id = 0;
+        const char* event = nullptr;
+        if (sd_bus_message_read(call, "is", &id, &event) < 0 || !event || !OnEvent(id, event))
+            return noSuchItem();
+        return 0;
+    }
+    if (member == "EventGroup") {
+        std::vector<int> unknown;
+        int r = sd_bus_message_enter_container(call, 'a', "(isvu)");
+        while (r > 0 && (r = sd_bus_message_enter_container(call, 'r', "isvu")) > 0) {
+            int id = 0;
+            const char* event = nullptr;
+            r = sd_bus_message_read(call, "is", &id, &event);
+            if (r >= 0 && !(event && OnEvent(id, event)))
+                unknown.push_back(id);
+            if (r >= 0)
+                r = sd_bus_message_skip(call, "vu");
+            if (r >= 0)
+                r = sd_bus_message_exit_container(call);
+        }
+        return r < 0 ? r
+                     : sd_bus_message_append_array(reply, 'i', unknown.data(), unknown.size() * sizeof(int));
+    }
+    // AboutToShow and AboutToShowGroup: nothing of the menu changes before it is shown.
+    if (member == "AboutToShow")
+        return sd_bus_message_append(reply, "b", 0);
+    return sd_bus_message_append(reply, "aiai", 0, 0);
+}
+
+const sd_bus_vtable* StatusItem::ItemTable() {
+    constexpr auto Const = SD_BUS_VTABLE_PROPERTY_CONST;
+    static const sd_bus_vtable table[] = {
+        SD_BUS_VTABLE_START(0),
+        SD_BUS_PROPERTY("Category", "s", ItemProperty, 0, Const),
+        SD_BUS_PROPERTY("Id", "s", ItemProperty, 0, Const),
+        SD_BUS_PROPERTY("Title", "s", ItemProperty, 0, Const),
+        SD_BUS_PROPERTY("Status", "s", ItemProperty, 0, Const),
+        SD_BUS_PROPERTY("WindowId", "i", ItemProperty, 0, Const),
+        SD_BUS_PROPERTY("IconName", "s", ItemProperty, 0, Const),
+        SD_BUS_PROPERTY("IconPixmap", "a(iiay)", ItemProperty, 0, Const),
+        SD_BUS_PROPERTY("OverlayIconName", "s", ItemProperty, 0, Const),
+        SD_BUS_PROPERTY("OverlayIconPixmap", "a(iiay)", ItemProperty, 0, Const),
+        SD_BUS_PROPERTY("AttentionIconName", "s", ItemProperty, 0, Const),
+        SD_BUS_PROPERTY("AttentionIconPixmap", "a(iiay)", ItemProperty, 0, Const),
+        SD_BUS_PROPERTY("AttentionMovieName", "s", ItemProperty, 0, Const),
+        SD_BUS_PROPERTY("IconThemePath", "s", ItemProperty, 0, Const),
+        SD_BUS_PROPERTY("ToolTip", "(sa(iiay)ss)", ItemProperty, 0, Const),
+        SD_BUS_PROPERTY("ItemIsMenu", "b", ItemProperty, 0, Const),
+        SD_BUS_PROPERTY("Menu", "o", ItemProperty, 0, Const),
+        SD_BUS_METHOD("ContextMenu", "ii", "", OnItemCall, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_METHOD("Activate", "ii", "", OnItemCall, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_METHOD("SecondaryActivate", "ii", "", OnItemCall, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_METHOD("Scroll", "is", "", OnItemCall, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_SIGNAL("NewTitle", "", 0),
+        SD_BUS_SIGNAL("NewIcon", "", 0),
+        SD_BUS_SIGNAL("NewAttentionIcon", "", 0),
+        SD_BUS_SIGNAL("NewOverlayIcon", "", 0),
+        SD_BUS_SIGNAL("NewToolTip", "", 0),
+        SD_BUS_SIGNAL("NewStatus", "s", 0),
+        SD_BUS_VTABLE_END,
+    };
+    return table;
+}
+
+const sd_bus_vtable* StatusItem::MenuTable() {
+    constexpr auto Const = SD_BUS_VTABLE_PROPERTY_CONST;
+    static const sd_bus_vtable table[] = {
+        SD_BUS_VTABLE_START(0),
+        SD_BUS_PROPERTY("Version", "u", MenuProperty, 0, Const),
+        SD_BUS_PROPERTY("TextDirection", "s", MenuProperty, 0, Const),
+        SD_BUS_PROPERTY("Status", "s", MenuProperty, 0, Const),
+        SD_BUS_PROPERTY("IconThemePath", "as", MenuProperty, 0, Const),
+        SD_BUS_METHOD("GetLayout", "iias", "u(ia{sv}av)", OnMenuCall, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_METHOD("GetGroupProperties", "aias", "a(ia{sv})", OnMenuCall, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_METHOD("GetProperty", "is", "v", OnMenuCall, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_METHOD("Event", "isvu", "", OnMenuCall, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_METHOD("EventGroup", "a(isvu)", "ai", OnMenuCall, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_METHOD("AboutToShow", "i", "b", OnMenuCall, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_METHOD("AboutToShowGroup", "ai", "aiai", OnMenuCall, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_SIGNAL("ItemsPropertiesUpdated", "a(ia{sv})a(ias)", 0),
+        SD_BUS_SIGNAL("LayoutUpdated", "ui", 0),
+        SD_BUS_SIGNAL("ItemActivationRequested", "iu", 0),
+        SD_BUS_VTABLE_END,
+    };
+    return table;
+}
+
+} // namespace velmora::x11

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/dock.hpp"
+#include "platform/platform.hpp"
+#include "x11/x11_bus.hpp"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora::x11 {
+
+// Whether a StatusNotifierWatcher (the tray of KDE Plasma, GNOME's AppIndicator extension, XFCE's
+// status tray, LXQt and the Wayland bars) owns its name on the session bus, followed as it comes
+// and goes: onChange runs from the bus after each change.
+class NotifierWatcher {
+public:
+    NotifierWatcher(SessionBus& bus, std::function<void()> onChange);
+
+    // A watcher runs, and has not turned our item down.
+    bool Present() const { return !m_owner.empty() && !m_refused; }
+    // The watcher that runs now turned the item down: it counts as none until another one runs.
+    void Refused() { m_refused = true; }
+
+private:
+    static int OnOwnerChanged(sd_bus_message* message, void* self, sd_bus_error* error);
+
+    std::function<void()> m_onChange;
+    std::string m_owner;
+    bool m_refused = false;
+    BusSlot m_match;
+};
+
+// The program's icon as a StatusNotifierItem on the session bus, with its menu exported as a
+// com.canonical.dbusmenu object, registered with the watcher. What the host asks of it arrives
+// through events, each run from the bus.
+class StatusItem {
+public:
+    struct Events {
+        std::function<void()> onActivate;            // the host's primary click
+        std::function<void(Point)> onContextMenu;    // a host asks the item to open its own menu there
+        std::function<void(std::size_t)> onMenuItem; // an item of the menu chosen in the host, by index
+        std::function<void()> onRefused;             // the watcher would not take the item
+    };
+
+    // Exports the item with the tip and the menu's items, and asks the watcher to take it.
+    StatusItem(SessionBus& bus, std::string tip, const std::vector<platform::MenuItemDesign>& menu,
+               Events events);
+    StatusItem(const StatusItem&) = delete;
+    StatusItem& operator=(const StatusItem&) = delete;
+
+private:
+    // One entry of the exported menu; its id is its index in the menu plus one, the root's is 0.
+    struct MenuEntry {
+        std::string label; // with the mnemonic marked by '_'
+        bool separator;
+        std::vector<std::string> shortcut; // modifiers and key, as dbusmenu names them
+    };
+
+    static const sd_bus_vtable* ItemTable();
+    static const sd_bus_vtable* MenuTable();
+    static int OnRegistered(sd_bus_message* reply, void* self, sd_bus_error* error);
+    static int ItemProperty(sd_bus* bus, const char* path, const char* interface, const char* property,
+                            sd_bus_message* reply, void* self, sd_bus_error* error);
+    static int MenuProperty(sd_bus* bus, const char* path, const char* interface, const char* property,
+                            sd_bus_message* reply, void* self, sd_bus_error* error);
+    static int OnItemCall(sd_bus_message* call, void* self, sd_bus_error* error);
+    static int OnMenuCall(sd_bus_message* call, void* self, sd_bus_error* error);
+    int MenuReply(sd_bus_message* call, sd_bus_message* reply, sd_bus_error* error) const;
+    bool Known(int id) const { return id >= 0 && static_cast<std::size_t>(id) <= m_menu.size(); }
+    // The names of an entry's properties, and one of them appended as a variant.
+    std::vector<const char*> PropertyNames(int id) const;
+    int AppendValue(sd_bus_message* reply, int id, std::string_view name) const;
+    int AppendProperties(sd_bus_message* reply, int id, const std::vector<std::string>& names) const;
+    int AppendLayout(sd_bus_message* reply, int id, const std::vector<std::string>& names,
+                     bool children) const;
+    // An event on an entry; false when there is no such entry.
+    bool OnEvent(int id, std::string_view event) const;
+
+    std::string m_tip;
+    std::vector<MenuEntry> m_menu;
+    Events m_events;
+    BusSlot m_item;
+    BusSlot m_menuObject;
+    BusSlot m_registration;
+};
+
+} // namespace velmora::x11

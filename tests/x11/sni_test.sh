@@ -1,0 +1,150 @@
+#!/bin/bash
+# The icon as a StatusNotifierItem, in real hosts on a private session bus: XFCE's panel (its
+# status tray) and lxqt-panel. In each the item registers with the watcher and reads back, its icon
+# shows (the package's files installed as on a user's system, so that hosts find its icon by name),
+# a click toggles the readout, the host's own menu runs the program's commands, and the host
+# killed and started again five times gets the icon back. A watcher that appears after the start
+# takes the icon from an XEmbed tray; a session bus that goes away leaves the icon in the XEmbed
+# tray, without a word.
+source "$(dirname "$0")/lib.sh"
+: "${VELMORA3_BUILD:?the build folder of the program under test}"
+
+desktop_start 1024x768
+desktop_bus
+cmake --install "$VELMORA3_BUILD" --prefix "$DESKTOP_DIR/usr" >/dev/null
+export XDG_DATA_DIRS=$DESKTOP_DIR/usr/share:/usr/share
+mkdir -p "$XDG_CONFIG_HOME/lxqt"
+cp /usr/share/lxqt/panel.conf "$XDG_CONFIG_HOME/lxqt/panel.conf"
+entry=$XDG_CONFIG_HOME/autostart/mVk_vlmr3.desktop
+
+bus() { gdbus call --session "$@" 2>/dev/null; }
+watcher_items() {
+    bus --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems
+}
+# item_of PID: the bus name of the process's item, once the watcher holds it.
+item_of() {
+    local name
+    for name in $(watcher_items | grep -o ":[0-9.]*/StatusNotifierItem" | cut -d/ -f1); do
+        bus --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+            --method org.freedesktop.DBus.GetConnectionUnixProcessID "$name" | grep -q "uint32 $1," &&
+            { echo "$name"; return; }
+    done
+    return 1
+}
+registered() { item_of "$1" >/dev/null; }
+stop_program() { "$X11_DRIVER" close "$(leader_of "$1")" && ended_with "$1" 0; }
+property() {
+    bus --dest "$ITEM" --object-path /StatusNotifierItem --method org.freedesktop.DBus.Properties.Get \
+        org.kde.StatusNotifierItem "$1"
+}
+# face_in Y HEIGHT: the middle of the clock face's pixels in that strip of the screen (a host draws
+# the icon, not a window of ours).
+face_in() {
+    import -window root -crop "1024x${2}+0+${1}" txt:- | grep 'srgb(250,246,232)' |
+        awk -F'[,:]' -v top="$1" '{ x += $1; y += $2; n++ } END { if (n < 20) exit 1; printf "%d %d\n", x / n, y / n + top }'
+}
+shows_face() { face_in "$@" >/dev/null; }
+start_with_item() {
+    start_program
+    program=$STARTED
+    check "$host: the item registers with the watcher" wait_until 50 registered "$program"
+    ITEM=$(item_of "$program")
+}
+# host_menu_key KEY: opens the host's own menu on the icon and presses the item's mnemonic.
+host_menu_key() {
+    local face
+    face=($(face_in "${strip[@]}"))
+    xdotool mousemove "${face[@]}" click 3
+    sleep 1
+    xdotool key "$1"
+}
+
+check_host() {
+    host=$1
+    shift
+    strip=("$@") # where the host's panel is
+    start_with_item
+    check "$host: with no XEmbed icon beside it" eval '! has_tray_icon'
+    check "$host: its icon shows in the panel" wait_until 50 shows_face "${strip[@]}"
+    desktop_screenshot "${SCREENSHOTS:-$DESKTOP_DIR}/sni-$host.png"
+    face=($(face_in "${strip[@]}"))
+    xdotool mousemove "${face[@]}" click 1
+    check "$host: a click shows the readout" wait_until 50 shown "$program"
+    xdotool mousemove "${face[@]}" click 1
+    check "$host: a second click hides it" wait_until 50 hidden "$program"
+    xdotool mousemove 500 400
+
+    host_menu_key a
+    check "$host: About in the host's menu shows the About box" wait_until 50 about_open "$program"
+    xdotool key Return
+    wait_until 50 eval '! about_open $program'
+    host_menu_key e
+    check "$host: Exit in the host's menu ends the program" ended_with "$program" 0
+    check "$host: and keeps the autostart entry" test -f "$entry"
+    start_with_item
+    host_menu_key d
+    check "$host: Disable in the host's menu ends the program" ended_with "$program" 0
+    check "$host: and removes the autostart entry" test ! -e "$entry"
+}
+
+restart_host() {
+    kill "$DESKTOP_HOST_PID" && wait "$DESKTOP_HOST_PID"
+    wait_until 50 eval '! desktop_watcher_runs'
+    desktop_watcher_host "$@"
+}
+
+# XFCE's panel, whose status tray takes XEmbed icons too; the item is preferred.
+desktop_watcher_host xfce4-panel xfce4-panel
+strip=(0 30)
+host=xfce4-panel
+start_with_item
+check "the item reads back: Id, Title, Category, Status, IconName" test \
+    "$(for p in Id Title Category Status IconName; do property $p; done | tr '\n' ' ')" = \
+    "(<'velmora3'>,) (<'Velmora Mini 3'>,) (<'ApplicationStatus'>,) (<'Active'>,) (<'velmora3'>,) "
+check "its tip is the program's" bash -c "$(declare -f property bus); ITEM=$ITEM; property ToolTip | grep -q \"'Velmora Mini 3'\""
+check "it is no menu itself, and its menu is exported at /MenuBar" test \
+    "$(property ItemIsMenu) $(property Menu)" = "(<false>,) (<objectpath '/MenuBar'>,)"
+check "its pixmaps are the clock face at 16 to 64 pixels" test "$(property IconPixmap |
+    grep -o '([0-9]*, [0-9]*, \[' | tr -dc '0-9,\n' | tr '\n' ' ')" = "16,16, 22,22, 24,24, 32,32, 48,48, 64,64, "
+check "the menu's layout: the four commands with their mnemonics, the separator, Exit's Alt+F4" test \
+    "$(bus --dest "$ITEM" --object-path /MenuBar --method com.canonical.dbusmenu.GetLayout -- 0 -1 '[]')" = \
+    "(uint32 1, (0, {'children-display': <'submenu'>}, [<(1, {'label': <'_Show/Hide'>}, @av [])>, <(2, {'label': <'_About'>}, @av [])>, <(3, {'type': <'separator'>}, @av [])>, <(4, {'label': <'_Disable'>}, @av [])>, <(5, {'label': <'_Exit'>, 'shortcut': <[['Alt', 'F4']]>}, @av [])>]))"
+check "a close request ends it" stop_program "$program"
+check_host xfce4-panel 0 30
+
+start_with_item
+restarts=0
+for _ in $(seq 5); do
+    restart_host xfce4-panel xfce4-panel
+    wait_until 50 registered "$program" && wait_until 50 shows_face 0 30 && restarts=$((restarts + 1))
+done
+check "xfce4-panel killed and started again five times: the icon is back each time ($restarts)" test "$restarts" = 5
+
+check "after the restarts a close request still ends it" stop_program "$program"
+kill "$DESKTOP_HOST_PID" && wait "$DESKTOP_HOST_PID"
+wait_until 50 eval '! desktop_watcher_runs'
+
+# lxqt-panel (Qt), at the bottom, with its status tray and without its XEmbed tray.
+sed -i 's/^plugins=.*/plugins=desktopswitch,statusnotifier/' "$XDG_CONFIG_HOME/lxqt/panel.conf"
+desktop_watcher_host lxqt-panel lxqt-panel
+check_host lxqt-panel 728 40
+kill "$DESKTOP_HOST_PID" && wait "$DESKTOP_HOST_PID"
+wait_until 50 eval '! desktop_watcher_runs'
+
+# A watcher that comes after the start takes the icon from the XEmbed tray.
+desktop_panel "$(desktop_panel_config top 30)"
+start_program
+program=$STARTED
+check "with tint2 alone the icon is an XEmbed icon" wait_until 50 has_tray_icon
+desktop_watcher_host lxqt-panel lxqt-panel
+host="a watcher that appears later"
+check "a watcher that appears later gets the item" wait_until 50 registered "$program"
+check "and the XEmbed icon goes" wait_until 50 eval '! has_tray_icon'
+
+# The session bus goes: the icon goes back to the XEmbed tray, without a word.
+kill "$DESKTOP_BUS_PID"
+check "without the session bus the icon is an XEmbed icon again" wait_until 50 has_tray_icon
+check "and no error box came up" test -z "$(mapped_windows_of "$program")"
+check "and the program runs on" running "$program"
+finish
