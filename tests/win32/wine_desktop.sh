@@ -8,6 +8,13 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../lib/desktop.sh"
 
+# The panel's tray is waited for with the desktop tests' driver, a program of the Linux build.
+if [ -z "${X11_DRIVER:-}" ]; then
+    export X11_DRIVER=$here/../../build/linux/tests/x11/x11_driver
+    (cd "$here/../.." && cmake --preset linux >/dev/null && cmake --build --preset linux --target x11_driver >/dev/null) ||
+        { echo "building the desktop driver failed" >&2; exit 1; }
+fi
+
 export WINEPREFIX=${VELMORA_WINEPREFIX:-$here/../../build/windows/wine-prefix}
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Marks a prefix whose set-up ran to the end; one without it is made again.
