@@ -295,9 +295,11 @@ LRESULT Application::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
         // A second copy hands over its arguments; this program has no use for them.
         return TRUE;
     case WM_ACTIVATE:
-        // Brought forward by a second copy: the readout takes the focus when it is up.
-        if (LOWORD(wParam) != WA_INACTIVE && m_mainForm && m_mainForm->Visible()) {
-            SetFocus(m_mainForm->Window());
+        // Brought forward (by a second copy, or to open the tray menu), it passes the keyboard on: to
+        // the modal form while one runs, else to the readout when it is up.
+        if (const Form* form = m_modalForm ? m_modalForm : m_mainForm;
+            LOWORD(wParam) != WA_INACTIVE && form && form->Visible()) {
+            SetFocus(form->Window());
             return 0;
         }
         break;

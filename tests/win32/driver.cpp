@@ -160,11 +160,24 @@ bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, Patience, &answer) != 0;
 }
 
-HWND FocusOf(HWND programWindow) {
+GUITHREADINFO InputState(HWND programWindow) {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
-    return GetGUIThreadInfo(GetWindowThreadProcessId(programWindow, nullptr), &info) ? info.hwndFocus
-                                                                                     : nullptr;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(programWindow, nullptr), &info))
+        throw SystemFailure("GetGUIThreadInfo");
+    return info;
+}
+
+HWND FocusOf(HWND programWindow) {
+    return InputState(programWindow).hwndFocus;
+}
+
+bool InForeground(HWND programWindow) {
+    DWORD foreground = 0;
+    DWORD program = 0;
+    GetWindowThreadProcessId(GetForegroundWindow(), &foreground);
+    GetWindowThreadProcessId(programWindow, &program);
+    return foreground == program;
 }
 
 bool PostKey(HWND window, WPARAM virtualKey, bool alt) {

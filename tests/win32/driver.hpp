@@ -91,8 +91,12 @@ bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool PostKey(HWND window, WPARAM virtualKey, bool alt = false);
 // Posts it to the window of the program that has the keyboard focus.
 bool PressKey(HWND programWindow, WPARAM virtualKey, bool alt = false);
+// The input state of the program's thread (focus, capture, menu) as another program sees it.
+GUITHREADINFO InputState(HWND programWindow);
 // The window of the program's thread that has the keyboard focus.
 HWND FocusOf(HWND programWindow);
+// Whether the foreground window is one of the program's.
+bool InForeground(HWND programWindow);
 
 // Whether the window sits in the screen corner beside the taskbar, as the shell reports it.
 bool IsDocked(HWND window);

@@ -73,6 +73,43 @@ INSTANTIATE_TEST_SUITE_P(
                            true}),
     [](const testing::TestParamInfo<Ending>& info) { return info.param.name; });
 
+TEST(TrayMenuTest, OpensWithTheProgramInTheForegroundAndLeavesNothingHeldWhenItCloses) {
+    const InstalledCopy installed(L"tray-menu");
+    const Process program(installed.Exe());
+    ASSERT_TRUE(program.WaitUntilStarted());
+    const HWND main = program.Window(FormWindowClass);
+    ASSERT_NE(main, nullptr);
+
+    // Opened again and again, over the hidden readout and over the shown one.
+    const struct {
+        const char* what;
+        WPARAM key;
+        bool shownAfter;
+    } rounds[] = {
+        {"closed with Escape", VK_ESCAPE, false},
+        {"Show/Hide by its key", 'S', true},
+        {"closed with Escape over the shown readout", VK_ESCAPE, true},
+        {"Show/Hide by its key again", 'S', false},
+        {"closed with Escape once more", VK_ESCAPE, false},
+    };
+    for (const auto& [what, key, shownAfter] : rounds) {
+        SCOPED_TRACE(what);
+        const HWND menu = OpenTrayMenu(program, main);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(InForeground(main)) << "so that a click elsewhere closes the menu";
+        ASSERT_TRUE(PostKey(menu, key));
+        EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }));
+        EXPECT_TRUE(WaitFor([&] { return (IsWindowVisible(main) != FALSE) == shownAfter; }));
+        GUITHREADINFO state{};
+        EXPECT_TRUE(WaitFor([&] {
+            state = InputState(main);
+            return !(state.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE)) && !state.hwndCapture &&
+                   !state.hwndMenuOwner;
+        })) << "menu mode "
+            << state.flags << ", capture " << state.hwndCapture;
+    }
+}
+
 std::wstring Wide(const char* text) {
     std::wstring wide(std::strlen(text), L'\0');
     wide.resize(static_cast<std::size_t>(
@@ -238,6 +275,12 @@ TEST(AboutTest, IsAModalToolWindowWithItsTextsPictureAndDefaultOkButton) {
     EXPECT_FALSE(GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST);
 
     ASSERT_EQ(FocusOf(about), ok);
+    // The tray menu opened and closed meanwhile leaves the keyboard with the box.
+    const HWND trayMenu = OpenTrayMenu(program, main);
+    ASSERT_NE(trayMenu, nullptr);
+    ASSERT_TRUE(PostKey(trayMenu, VK_ESCAPE));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(trayMenu); }));
+    EXPECT_TRUE(WaitFor([&] { return FocusOf(about) == ok; })) << "the focus is on " << FocusOf(main);
     ASSERT_TRUE(PressKey(about, VK_RETURN));
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(about); })) << "Enter presses OK";
     EXPECT_TRUE(IsWindowVisible(main));
