@@ -1,4 +1,5 @@
-// Where the readout docks: the screen corner beside the taskbar the shell reports.
+// Where the readout docks: the corner beside the taskbar the shell reports, at the far side of the
+// work area the desktop's panels leave.
 
 #include "driver.hpp"
 
@@ -9,7 +10,10 @@
 namespace velmora::win32 {
 namespace {
 
-TEST(DockingTest, HiddenStripSitsInTheCornerBesideTheTaskbar) {
+TEST(DockingTest, HiddenStripSitsInTheCornerBesideTheTaskbarAndThePanel) {
+    // Wine's taskbar is a strip along the bottom, and the desktop's panel stands on the right: the
+    // corner is the bottom right of the work area, above the one and beside the other.
+    ASSERT_LT(WorkArea().right, GetSystemMetrics(SM_CXSCREEN)) << "no panel on the right";
     const InstalledCopy installed(L"dock");
     const Process program(installed.Exe());
     ASSERT_TRUE(program.WaitUntilStarted());
@@ -17,7 +21,6 @@ TEST(DockingTest, HiddenStripSitsInTheCornerBesideTheTaskbar) {
     ASSERT_NE(main, nullptr);
 
     EXPECT_FALSE(IsWindowVisible(main));
-    // Wine's taskbar is a strip along the bottom: the corner is the bottom right, above it.
     EXPECT_TRUE(WaitFor([&] { return IsDocked(main); }))
         << "at " << WindowPosition(main).x << "," << WindowPosition(main).y;
 }

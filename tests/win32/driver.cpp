@@ -193,6 +193,13 @@ bool PressKey(HWND programWindow, WPARAM virtualKey, bool alt) {
     return focus && PostKey(focus, virtualKey, alt);
 }
 
+RECT WorkArea() {
+    RECT area;
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0))
+        throw SystemFailure("SystemParametersInfoW");
+    return area;
+}
+
 bool IsDocked(HWND window) {
     APPBARDATA taskbar{};
     taskbar.cbSize = sizeof taskbar;
@@ -200,7 +207,7 @@ bool IsDocked(HWND window) {
         throw std::runtime_error("the taskbar is not the bottom strip Wine reports");
     const POINT at = WindowPosition(window);
     const SIZE size = WindowSize(window);
-    return at.x == GetSystemMetrics(SM_CXSCREEN) - size.cx && at.y == taskbar.rc.top - size.cy;
+    return at.x == WorkArea().right - size.cx && at.y == taskbar.rc.top - size.cy;
 }
 
 namespace {

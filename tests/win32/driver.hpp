@@ -98,7 +98,10 @@ HWND FocusOf(HWND programWindow);
 // Whether the foreground window is one of the program's.
 bool InForeground(HWND programWindow);
 
-// Whether the window sits in the screen corner beside the taskbar, as the shell reports it.
+// The part of the screen the desktop's panels leave to windows.
+RECT WorkArea();
+// Whether the window sits in the corner beside the taskbar the shell reports, at the far side of the
+// work area.
 bool IsDocked(HWND window);
 
 // Whether the shell holds the program's tray icon for the window (modifying it succeeds only then).

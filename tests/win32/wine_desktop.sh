@@ -29,9 +29,11 @@ finish() {
 }
 trap finish EXIT
 
-# The window manager and the panel come before the first Wine process.
+# The window manager and the panel come before the first Wine process. The panel stands on the
+# right, beside Wine's taskbar along the bottom, so that the readout's corner is the work area's and
+# not the screen's; VELMORA_WINE_PANEL names another edge.
 desktop_start || exit 1
-desktop_panel || exit 1
+desktop_panel "$(desktop_panel_config "${VELMORA_WINE_PANEL:-right}" 30)" || exit 1
 
 if [ ! -e "$ready" ]; then
     rm -rf "$WINEPREFIX"
