@@ -22,10 +22,11 @@ public:
     Form(Application& application, const platform::FormDesign& design, platform::FormEvents events);
     ~Form() override;
 
-    int Left() const override { return m_left; }
-    int Top() const override { return m_top; }
-    int Width() const override { return m_width; }
-    int Height() const override { return m_height; }
+    // Where the window is, whoever put it there.
+    int Left() const override { return Frame().left; }
+    int Top() const override { return Frame().top; }
+    int Width() const override { return Frame().right - Frame().left; }
+    int Height() const override { return Frame().bottom - Frame().top; }
     void SetLeft(int left) override;
     void SetTop(int top) override;
     void SetWidth(int width) override;
@@ -57,7 +58,9 @@ public:
 
 private:
     LRESULT OwnHandling(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void Place() const;
+    RECT Frame() const;
+    void Move(int left, int top) const;
+    void Resize(int width, int height) const;
     void Paint(HWND window) const;
     const Label* LabelAt(LPARAM clientPoint) const;
 
@@ -70,10 +73,6 @@ private:
     bool m_stayOnTop;
     platform::FormPosition m_position;
     bool m_shownBefore = false;
-    int m_left;
-    int m_top;
-    int m_width = 0;
-    int m_height = 0;
     int m_dpi = USER_DEFAULT_SCREEN_DPI;
     std::vector<const Label*> m_labels;
     std::vector<const Button*> m_buttons;

@@ -25,5 +25,38 @@ TEST(DockingTest, HiddenStripSitsInTheCornerBesideTheTaskbarAndThePanel) {
         << "at " << WindowPosition(main).x << "," << WindowPosition(main).y;
 }
 
+TEST(DockingTest, StripMovedBySomeoneElseGoesBackToItsCornerHiddenShownOrActive) {
+    const InstalledCopy installed(L"moved");
+    const Process program(installed.Exe());
+    ASSERT_TRUE(program.WaitUntilStarted());
+    const HWND main = program.Window(FormWindowClass);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return IsDocked(main); }));
+
+    const struct {
+        const char* what;
+        void (*before)(HWND main);
+        bool shown;
+    } cases[] = {
+        {"hidden", [](HWND) {}, false},
+        {"shown", [](HWND main) { Send(main, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK); }, true},
+        // Wine hands an activated window to the window manager, which then has its say in every move.
+        {"active", [](HWND main) { SetForegroundWindow(main); }, true},
+    };
+    for (const auto& [what, before, shown] : cases) {
+        SCOPED_TRACE(what);
+        before(main);
+        ASSERT_EQ(IsWindowVisible(main) != FALSE, shown);
+        // As a window manager or another program moves it.
+        const POINT docked = WindowPosition(main);
+        ASSERT_TRUE(SetWindowPos(main, nullptr, docked.x - 100, docked.y - 60, 0, 0,
+                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+        EXPECT_TRUE(WaitFor([&] { return IsDocked(main); }))
+            << "at " << WindowPosition(main).x << "," << WindowPosition(main).y;
+        EXPECT_EQ(IsWindowVisible(main) != FALSE, shown);
+    }
+    EXPECT_EQ(GetForegroundWindow(), main);
+}
+
 } // namespace
 } // namespace velmora::win32
