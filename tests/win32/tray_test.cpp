@@ -49,5 +49,43 @@ TEST(TrayTest, IconLivesWithTheProgramComesBackOnANewTaskbarAndItsDoubleClickSho
     EXPECT_FALSE(TrayIconExists(main));
 }
 
+TEST(TrayTest, MinimisedApplicationWindowHidesTheReadoutAndOneDoubleClickShowsItAgain) {
+    const InstalledCopy installed(L"tray-minimise");
+    const Process program(installed.Exe());
+    ASSERT_TRUE(program.WaitUntilStarted());
+    const HWND main = program.Window(FormWindowClass);
+    const HWND application = program.Window(ApplicationWindowClass);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(application, nullptr);
+
+    // The application window is the one a taskbar button or the shell would minimise.
+    const struct {
+        const char* how;
+        void (*minimise)(HWND application);
+    } ways[] = {
+        {"by another program", [](HWND application) { ShowWindow(application, SW_MINIMIZE); }},
+        {"by its minimise command",
+         [](HWND application) { Send(application, WM_SYSCOMMAND, SC_MINIMIZE, 0); }},
+    };
+    for (const auto& [how, minimise] : ways) {
+        SCOPED_TRACE(how);
+        ASSERT_TRUE(Send(main, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK));
+        ASSERT_TRUE(IsWindowVisible(main));
+
+        minimise(application);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main) && !IsIconic(application); }))
+            << "readout shown " << IsWindowVisible(main) << ", application window minimised "
+            << IsIconic(application);
+
+        ASSERT_TRUE(Send(main, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK));
+        EXPECT_TRUE(IsWindowVisible(main)) << "one double click shows it";
+        EXPECT_TRUE(IsWindowVisible(application));
+        EXPECT_FALSE(IsIconic(application));
+        // Hidden again, as the next way begins.
+        ASSERT_TRUE(Send(main, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK));
+        ASSERT_FALSE(IsWindowVisible(main));
+    }
+}
+
 } // namespace
 } // namespace velmora::win32
