@@ -40,7 +40,7 @@ bool WaitForTicks(HWND readout, int ticks) {
     return true;
 }
 
-TEST(NoTaskbarTest, StartReportsTheSystemErrorOnceThenShowsTheReadoutAtItsDesignPlaceWithATaskbarButton) {
+TEST(NoTaskbarTest, StartReportsTheSystemErrorOnceThenKeepsTheReadoutUpAtItsDesignPlaceWithATaskbarButton) {
     const InstalledCopy installed(L"no-taskbar");
     // The session starts its shell with the first process that asks for the desktop.
     GetDesktopWindow();
@@ -88,6 +88,31 @@ TEST(NoTaskbarTest, StartReportsTheSystemErrorOnceThenShowsTheReadoutAtItsDesign
     EXPECT_EQ(WindowPosition(main).y, 200);
     for (const HWND other : program.Windows(DialogWindowClass))
         EXPECT_FALSE(IsWindowVisible(other)) << "another error box";
+
+    // Its icon in no notification area, the readout is the program's one way in: nothing hides it.
+    ASSERT_FALSE(TrayIconExists(main));
+    const struct {
+        const char* what;
+        void (*request)(HWND main, HWND application);
+    } requests[] = {
+        {"the icon's double click",
+         [](HWND main, HWND) { Send(main, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK); }},
+        {"a minimise request", [](HWND main, HWND) { Send(main, WM_SYSCOMMAND, SC_MINIMIZE, 0); }},
+        {"the application window minimised",
+         [](HWND main, HWND application) {
+             ShowWindow(application, SW_MINIMIZE);
+             WaitFor([&] { return !IsIconic(application); });
+             // Handled once the program takes the next message.
+             Send(main, WM_NULL, 0, 0);
+         }},
+    };
+    for (const auto& [what, request] : requests) {
+        SCOPED_TRACE(what);
+        request(main, application);
+        EXPECT_TRUE(IsWindowVisible(main));
+        EXPECT_TRUE(IsWindowVisible(application));
+        EXPECT_FALSE(IsIconic(application));
+    }
 }
 
 } // namespace

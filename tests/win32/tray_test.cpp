@@ -38,10 +38,28 @@ TEST(TrayTest, IconLivesWithTheProgramComesBackOnANewTaskbarAndItsDoubleClickSho
         EXPECT_FALSE(IsIconic(main)) << "hidden, never minimised";
     }
 
-    // As a restarted shell has none of the old icons, and tells every top-level window so.
+    // As a restarted shell has none of the old icons, and tells every top-level window so. Meanwhile
+    // the readout, once shown, is the only way in: it is not hidden until the icon is back.
     ASSERT_TRUE(DeleteTrayIcon(main));
     ASSERT_FALSE(TrayIconExists(main));
-    ASSERT_TRUE(Send(main, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0));
+    const struct {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool shownAfter;
+    } iconless[] = {
+        {"a double click while the icon is gone", TrayCallback, TrayIconId, WM_LBUTTONDBLCLK, true},
+        {"another double click", TrayCallback, TrayIconId, WM_LBUTTONDBLCLK, true},
+        {"a minimise request", WM_SYSCOMMAND, SC_MINIMIZE, 0, true},
+        {"the new taskbar", RegisterWindowMessageW(L"TaskbarCreated"), 0, 0, true},
+        {"a double click with the icon back", TrayCallback, TrayIconId, WM_LBUTTONDBLCLK, false},
+    };
+    for (const auto& [what, message, wParam, lParam, shownAfter] : iconless) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(Send(main, message, wParam, lParam));
+        EXPECT_EQ(IsWindowVisible(main) != FALSE, shownAfter);
+    }
     EXPECT_TRUE(TrayIconExists(main));
 
     ASSERT_TRUE(PostMessageW(main, WM_CLOSE, 0, 0));
