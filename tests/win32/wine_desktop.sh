@@ -56,6 +56,10 @@ fi
 # One session for the whole run, its server and services on no one's output: started by a test,
 # they would hold the test's output open until they idle out, seconds after the test ended.
 wineserver -p </dev/null >/dev/null 2>&1
+# A run cut short leaves the autostart entry of the copy it tested, and the session's start would
+# start that copy, which then outlives every test (and keeps a shell that a test ends from coming
+# back).
+wine reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v mVk_vlmr3 /f </dev/null >/dev/null 2>&1
 wineboot </dev/null >/dev/null 2>&1
 
 "$@"
