@@ -177,6 +177,19 @@ void Form::Invalidate() const {
     InvalidateRect(Window(), nullptr, TRUE);
 }
 
+void Form::TakeDensity(int dpi, const RECT& suggested) {
+    m_dpi = dpi;
+    for (Label* label : m_labels)
+        label->Scale();
+    for (Button* button : m_buttons)
+        button->Scale();
+    for (Picture* picture : m_pictures)
+        picture->Scale();
+    SetWindowPos(Window(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOOWNERZORDER);
+    Invalidate();
+}
+
 void Form::Detach(const Label& label) {
     std::erase(m_labels, &label);
     if (m_pressedLabel == &label)
@@ -275,6 +288,10 @@ LRESULT Form::OwnHandling(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         }
         break;
+    case WM_DPICHANGED:
+        platform::Dispatch(m_application,
+                           [&] { TakeDensity(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); });
+        return 0;
     case WM_CONTEXTMENU:
         if (m_popupMenu) {
             // Asked for from the keyboard, it names no point: the menu opens at the pointer.

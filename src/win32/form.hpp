@@ -58,6 +58,9 @@ public:
 
 private:
     LRESULT OwnHandling(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // On a screen of another density: the design values at the new one, and the window where and as
+    // large as the system suggests.
+    void TakeDensity(int dpi, const RECT& suggested);
     RECT Frame() const;
     void Move(int left, int top) const;
     void Resize(int width, int height) const;
@@ -74,9 +77,9 @@ private:
     platform::FormPosition m_position;
     bool m_shownBefore = false;
     int m_dpi = USER_DEFAULT_SCREEN_DPI;
-    std::vector<const Label*> m_labels;
-    std::vector<const Button*> m_buttons;
-    std::vector<const Picture*> m_pictures;
+    std::vector<Label*> m_labels;
+    std::vector<Button*> m_buttons;
+    std::vector<Picture*> m_pictures;
     PopupMenu* m_popupMenu = nullptr;
     const Label* m_pressedLabel = nullptr;
     int m_modalResult = 0;

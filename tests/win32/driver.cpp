@@ -155,6 +155,47 @@ HWND Process::AwaitShown(const wchar_t* className, const wchar_t* caption) const
     return shown;
 }
 
+namespace {
+
+// A copy of some bytes in another process's memory, freed with it.
+class RemoteCopy {
+public:
+    RemoteCopy(HANDLE process, const void* data, std::size_t size)
+        : m_process(process),
+          m_address(VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {
+        if (!m_address || !WriteProcessMemory(process, m_address, data, size, nullptr))
+            throw SystemFailure("copying into the program");
+    }
+    ~RemoteCopy() {
+        if (m_address)
+            VirtualFreeEx(m_process, m_address, 0, MEM_RELEASE);
+    }
+    RemoteCopy(const RemoteCopy&) = delete;
+    RemoteCopy& operator=(const RemoteCopy&) = delete;
+
+    void* Address() const { return m_address; }
+
+private:
+    HANDLE m_process;
+    void* m_address;
+};
+
+} // namespace
+
+bool Process::SendDpiChanged(HWND window, int fromDpi, int toDpi) const {
+    // Where it is, its client area scaled, in the frame the system draws around it (Wine draws every
+    // frame at its one density).
+    RECT frame;
+    RECT client;
+    GetWindowRect(window, &frame);
+    GetClientRect(window, &client);
+    const RECT suggested{frame.left, frame.top,
+                         frame.right - client.right + MulDiv(client.right, toDpi, fromDpi),
+                         frame.bottom - client.bottom + MulDiv(client.bottom, toDpi, fromDpi)};
+    const RemoteCopy copy(m_process.get(), &suggested, sizeof suggested);
+    return Send(window, WM_DPICHANGED, MAKEWPARAM(toDpi, toDpi), reinterpret_cast<LPARAM>(copy.Address()));
+}
+
 bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     DWORD_PTR answer = 0;
     return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, Patience, &answer) != 0;

@@ -80,6 +80,11 @@ public:
     // The first one shown, once there is one; null when none is shown in time.
     HWND AwaitShown(const wchar_t* className, const wchar_t* caption = nullptr) const;
 
+    // Tells one of its windows that it now lies on a screen of another density, as the system does
+    // (a single screen under Wine never changes density): the suggested rectangle, the window's at
+    // the new density, in the program's own memory, where the message's pointer has to point.
+    bool SendDpiChanged(HWND window, int fromDpi, int toDpi) const;
+
 private:
     KernelHandle m_process;
     DWORD m_id = 0;
