@@ -49,8 +49,8 @@ if [ "${1:-}" != --windows ]; then
     program=
     trap - EXIT
     desktop_stop
-    # The Windows half runs in a Wine session of its own.
-    exec tests/win32/wine_desktop.sh "$0" --windows
+    # The Windows half runs in a Wine session of its own, with the stock panel along the bottom.
+    VELMORA_WINE_PANEL=bottom exec tests/win32/wine_desktop.sh "$0" --windows
 fi
 
 wine build/windows/src/win32/velmora3.exe &

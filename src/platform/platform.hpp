@@ -174,8 +174,9 @@ class Form {
 public:
     virtual ~Form() = default;
 
-    // Outer geometry in screen pixels. Setting takes effect at once, shown or hidden, and reading
-    // gives back what was last set, whatever a window manager reports meanwhile.
+    // Outer geometry in screen pixels. Setting takes effect at once, shown or hidden. Reading gives
+    // where the window is, so a move by someone else (a window manager, another program) shows;
+    // where the system tells of such moves only late, it gives back what was last set.
     virtual int Left() const = 0;
     virtual int Top() const = 0;
     virtual int Width() const = 0;

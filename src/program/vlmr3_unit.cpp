@@ -91,23 +91,24 @@ void TFormMain::Posunokno() {
     const Point target =
         DockTarget(edge, taskbar, Application.WorkArea(), {Window->Width(), Window->Height()}, current);
 
-    // The target stays fixed for the whole slide, and the slide always ends: it takes no more
-    // steps than its longer distance, counted afresh only when a tick handled in the pump has
-    // moved the window (a nested slide toward that tick's own target). A window manager that
-    // keeps the window short therefore cannot keep it sliding.
+    // The target stays fixed for the whole slide, and the slide always ends: it goes by its own
+    // steps, no more than its longer distance, and takes the window's place afresh (counting anew)
+    // only when a tick handled in the pump has slid the window toward that tick's own target. What a
+    // window manager reports meanwhile (a place it keeps the window at, or one it tells of late)
+    // therefore cannot keep the window sliding, nor send it back: each step sets both coordinates.
+    ++m_slides;
     Point position = current;
     int steps = SlideSteps(current, target);
     while (steps-- > 0 && position != target) {
-        const Point next = SlideStep(position, target);
-        if (next.x != position.x)
-            Window->SetLeft(next.x);
-        if (next.y != position.y)
-            Window->SetTop(next.y);
-        const Point placed{Window->Left(), Window->Top()};
+        position = SlideStep(position, target);
+        Window->SetLeft(position.x);
+        Window->SetTop(position.y);
+        const int slides = m_slides;
         Application.ProcessMessages();
-        position = {Window->Left(), Window->Top()};
-        if (position != placed)
+        if (m_slides != slides) {
+            position = {Window->Left(), Window->Top()};
             steps = SlideSteps(position, target);
+        }
     }
 }
 

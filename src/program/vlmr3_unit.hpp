@@ -61,6 +61,8 @@ private:
 
     // Docking attempts that have failed in a row. Creation's attempt reports a failure at once.
     int m_dockingFailures = DockingFailureTicks - 1;
+    // Slides begun, so that a slide can tell a nested tick's slide from a window manager's doing.
+    int m_slides = 0;
 };
 
 } // namespace velmora

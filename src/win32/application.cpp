@@ -228,6 +228,15 @@ void Application::FormDestroyed(const Form& form) {
     std::erase(m_forms, &form);
 }
 
+void Application::PassMinimise() {
+    // Left minimised, the window would keep the readout from showing; restored, it stays out of sight
+    // (it has no size) unless the program's rule keeps the readout up.
+    if (IsIconic(Window()))
+        ShowWindow(Window(), SW_SHOWNOACTIVATE);
+    if (m_mainForm)
+        SendMessageW(m_mainForm->Window(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+}
+
 void Application::Terminate() {
     m_terminated = true;
     PostQuitMessage(0);
@@ -286,6 +295,17 @@ LRESULT Application::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
             platform::Dispatch(*this, handler);
         }
         return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_MINIMIZE && m_mainForm) {
+            PassMinimise();
+            return 0;
+        }
+        break;
+    case WM_SIZE:
+        // Minimised otherwise (by another program, or the shell's minimise-all): once that is over.
+        if (wParam == SIZE_MINIMIZED)
+            Post([this] { PassMinimise(); });
+        break;
     case WM_CLOSE:
         // Closing the application closes its main form; the window itself goes with the object.
         if (m_mainForm)
@@ -295,9 +315,11 @@ LRESULT Application::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
         // A second copy hands over its arguments; this program has no use for them.
         return TRUE;
     case WM_ACTIVATE:
-        // Brought forward by a second copy: the readout takes the focus when it is up.
-        if (LOWORD(wParam) != WA_INACTIVE && m_mainForm && m_mainForm->Visible()) {
-            SetFocus(m_mainForm->Window());
+        // Brought forward (by a second copy, or to open the tray menu), it passes the keyboard on: to
+        // the modal form while one runs, else to the readout when it is up.
+        if (const Form* form = m_modalForm ? m_modalForm : m_mainForm;
+            LOWORD(wParam) != WA_INACTIVE && form && form->Visible()) {
+            SetFocus(form->Window());
             return 0;
         }
         break;

@@ -78,6 +78,9 @@ public:
 
 private:
     void Deliver(MSG& message);
+    // A minimised application window is the main form's minimise request, which the program's window
+    // procedure takes as the Windows numbering gives it.
+    void PassMinimise();
 
     std::wstring m_title;
     bool m_showMainForm = true;

@@ -22,15 +22,11 @@ DcHandle MeasuringDc(HFONT font) {
 } // namespace
 
 Label::Label(Form& form, const platform::LabelDesign& design, std::function<void()> onClick)
-    : m_form(form), m_left(form.Scale(design.left)), m_top(form.Scale(design.top)),
-      m_wrapWidth(design.wordWrap ? form.Scale(design.width) : 0), m_handCursor(design.handCursor),
-      m_onClick(std::move(onClick)),
-      m_font(CreateFontW(form.Scale(design.font.height), 0, 0, 0, FW_NORMAL, FALSE, design.font.underline,
-                         FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                         DEFAULT_PITCH | FF_DONTCARE, Widen(design.font.face).c_str())) {
-    if (!m_font)
-        throw platform::Error(LastErrorText());
-    SetCaption(design.caption);
+    : m_form(form), m_designLeft(design.left), m_designTop(design.top),
+      m_designWrapWidth(design.wordWrap ? design.width : 0), m_face(Widen(design.font.face)),
+      m_fontHeight(design.font.height), m_underline(design.font.underline), m_handCursor(design.handCursor),
+      m_onClick(std::move(onClick)), m_caption(Widen(design.caption)) {
+    Scale();
 }
 
 Label::~Label() {
@@ -39,6 +35,23 @@ Label::~Label() {
 
 void Label::SetCaption(std::string_view caption) {
     m_caption = Widen(caption);
+    Measure();
+}
+
+void Label::Scale() {
+    m_left = m_form.Scale(m_designLeft);
+    m_top = m_form.Scale(m_designTop);
+    m_wrapWidth = m_form.Scale(m_designWrapWidth);
+    FontHandle font(CreateFontW(m_form.Scale(m_fontHeight), 0, 0, 0, FW_NORMAL, FALSE, m_underline, FALSE,
+                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                DEFAULT_PITCH | FF_DONTCARE, m_face.c_str()));
+    if (!font)
+        throw platform::Error(LastErrorText());
+    m_font = std::move(font);
+    Measure();
+}
+
+void Label::Measure() {
     // Wrapped, the text keeps the label's width, which only a word longer than that widens.
     RECT bounds{0, 0, m_wrapWidth, 0};
     DrawTextW(MeasuringDc(m_font.get()).get(), m_caption.c_str(), static_cast<int>(m_caption.size()), &bounds,
@@ -76,17 +89,25 @@ FontHandle ButtonFont(const Form& form) {
 } // namespace
 
 Button::Button(Form& form, const platform::ButtonDesign& design)
-    : m_form(form), m_modalResult(design.modalResult), m_font(ButtonFont(form)) {
+    : m_form(form), m_design{design.left, design.top, design.width, design.height},
+      m_modalResult(design.modalResult) {
     const DWORD style =
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | (design.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-    const HWND window =
-        CreateWindowExW(0, L"BUTTON", Widen(design.caption).c_str(), style, form.Scale(design.left),
-                        form.Scale(design.top), form.Scale(design.width), form.Scale(design.height),
-                        form.Window(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND window = CreateWindowExW(0, L"BUTTON", Widen(design.caption).c_str(), style, 0, 0, 0, 0,
+                                        form.Window(), nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!window)
         throw platform::Error(LastErrorText());
     m_window = WindowHandle(window);
-    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
+    Scale();
+}
+
+void Button::Scale() {
+    SetWindowPos(Window(), nullptr, m_form.Scale(m_design.left), m_form.Scale(m_design.top),
+                 m_form.Scale(m_design.width), m_form.Scale(m_design.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    // The old font goes only once the button draws with the new one.
+    FontHandle font = ButtonFont(m_form);
+    SendMessageW(Window(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    m_font = std::move(font);
 }
 
 Button::~Button() {
@@ -126,11 +147,18 @@ BitmapHandle ClockBitmap(int size) {
 } // namespace
 
 Picture::Picture(Form& form, const platform::PictureDesign& design)
-    : m_form(form), m_size(std::min(form.Scale(design.width), form.Scale(design.height))),
-      m_left(form.Scale(design.left) + (form.Scale(design.width) - m_size) / 2),
-      m_top(form.Scale(design.top) + (form.Scale(design.height) - m_size) / 2),
-      m_bitmap(ClockBitmap(m_size)) {
-    form.Invalidate();
+    : m_form(form), m_design{design.left, design.top, design.width, design.height} {
+    Scale();
+}
+
+void Picture::Scale() {
+    const int width = m_form.Scale(m_design.width);
+    const int height = m_form.Scale(m_design.height);
+    m_size = std::min(width, height);
+    m_left = m_form.Scale(m_design.left) + (width - m_size) / 2;
+    m_top = m_form.Scale(m_design.top) + (height - m_size) / 2;
+    m_bitmap = ClockBitmap(m_size);
+    m_form.Invalidate();
 }
 
 Picture::~Picture() {

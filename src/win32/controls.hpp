@@ -12,6 +12,14 @@ namespace velmora::win32 {
 
 class Form;
 
+// A control's place and size in pixels at 96 dpi.
+struct DesignBox {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
 // A label drawn by its form in its own font; it measures its text as soon as it is set.
 class Label final : public platform::Label {
 public:
@@ -22,6 +30,8 @@ public:
     int Width() const override { return m_width; }
     int Height() const override { return m_height; }
 
+    // Lays the label out anew at its form's density: its place, its font made again, its size.
+    void Scale();
     bool Contains(POINT point) const;
     bool HandCursor() const { return m_handCursor; }
     const std::function<void()>& OnClick() const { return m_onClick; }
@@ -29,13 +39,22 @@ public:
 
 private:
     UINT Format() const { return DT_NOPREFIX | (m_wrapWidth ? DT_WORDBREAK : DT_SINGLELINE); }
+    void Measure();
 
     Form& m_form;
-    int m_left;
-    int m_top;
-    int m_wrapWidth; // 0: one line
+    // The design, in pixels at 96 dpi.
+    int m_designLeft;
+    int m_designTop;
+    int m_designWrapWidth; // 0: one line
+    std::wstring m_face;
+    int m_fontHeight;
+    bool m_underline;
     bool m_handCursor;
     std::function<void()> m_onClick;
+    // At the form's density.
+    int m_left = 0;
+    int m_top = 0;
+    int m_wrapWidth = 0;
     FontHandle m_font;
     std::wstring m_caption;
     int m_width = 0;
@@ -50,9 +69,12 @@ public:
 
     HWND Window() const { return m_window.get(); }
     int ModalResult() const { return m_modalResult; }
+    // Lays the button out anew at its form's density: its place and size, and the system's font.
+    void Scale();
 
 private:
     Form& m_form;
+    DesignBox m_design;
     int m_modalResult;
     FontHandle m_font;
     // After the font, so that the button goes before the font it draws with.
@@ -67,12 +89,15 @@ public:
     ~Picture() override;
 
     void Paint(HDC dc) const;
+    // Draws the picture anew at its form's density.
+    void Scale();
 
 private:
     Form& m_form;
-    int m_size;
-    int m_left;
-    int m_top;
+    DesignBox m_design;
+    int m_size = 0;
+    int m_left = 0;
+    int m_top = 0;
     BitmapHandle m_bitmap; // premultiplied, as AlphaBlend takes it
 };
 

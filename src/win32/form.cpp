@@ -42,12 +42,12 @@ DWORD FormExStyle(const platform::FormDesign& design) {
 
 Form::Form(Application& application, const platform::FormDesign& design, platform::FormEvents events)
     : m_application(application), m_events(std::move(events)), m_colour(SystemColourIndex(design.colour)),
-      m_stayOnTop(design.stayOnTop), m_position(design.position), m_left(design.left), m_top(design.top) {
+      m_stayOnTop(design.stayOnTop), m_position(design.position) {
     const DWORD style = FormStyle(design);
     const DWORD exStyle = FormExStyle(design);
     const HWND window =
-        CreateWindowExW(exStyle, FormWindowClass, Widen(design.caption).c_str(), style, m_left, m_top, 0, 0,
-                        application.Window(), nullptr, GetModuleHandleW(nullptr), this);
+        CreateWindowExW(exStyle, FormWindowClass, Widen(design.caption).c_str(), style, design.left,
+                        design.top, 0, 0, application.Window(), nullptr, GetModuleHandleW(nullptr), this);
     if (!window)
         throw platform::Error(LastErrorText());
     m_window = WindowHandle(window);
@@ -56,9 +56,7 @@ Form::Form(Application& application, const platform::FormDesign& design, platfor
     m_dpi = static_cast<int>(GetDpiForWindow(window));
     RECT frame{0, 0, Scale(design.clientWidth), Scale(design.clientHeight)};
     AdjustWindowRectExForDpi(&frame, style, FALSE, exStyle, static_cast<UINT>(m_dpi));
-    m_width = frame.right - frame.left;
-    m_height = frame.bottom - frame.top;
-    Place();
+    Resize(frame.right - frame.left, frame.bottom - frame.top);
     // Run elevated, the program would otherwise not hear of a new taskbar from a shell that is not.
     ChangeWindowMessageFilterEx(window, application.TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
     m_windowProc = std::move(m_events.windowProc);
@@ -69,32 +67,30 @@ Form::~Form() {
     m_application.FormDestroyed(*this);
 }
 
+// Setting what the window has already asks the system nothing.
 void Form::SetLeft(int left) {
-    m_left = left;
-    Place();
+    if (left != Left())
+        Move(left, Top());
 }
 
 void Form::SetTop(int top) {
-    m_top = top;
-    Place();
+    if (top != Top())
+        Move(Left(), top);
 }
 
 void Form::SetWidth(int width) {
-    m_width = width;
-    Place();
+    if (width != Width())
+        Resize(width, Height());
 }
 
 void Form::SetHeight(int height) {
-    m_height = height;
-    Place();
+    if (height != Height())
+        Resize(Width(), height);
 }
 
 void Form::Show() {
-    if (!std::exchange(m_shownBefore, true) && m_position == platform::FormPosition::ScreenCenter) {
-        m_left = (GetSystemMetrics(SM_CXSCREEN) - m_width) / 2;
-        m_top = (GetSystemMetrics(SM_CYSCREEN) - m_height) / 2;
-        Place();
-    }
+    if (!std::exchange(m_shownBefore, true) && m_position == platform::FormPosition::ScreenCenter)
+        Move((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2);
     // Appearing is no reason to take the keyboard from the user's window (under Wine an activated
     // popup would also become the window manager's to place).
     if (m_application.IsMainForm(*this))
@@ -181,6 +177,19 @@ void Form::Invalidate() const {
     InvalidateRect(Window(), nullptr, TRUE);
 }
 
+void Form::TakeDensity(int dpi, const RECT& suggested) {
+    m_dpi = dpi;
+    for (Label* label : m_labels)
+        label->Scale();
+    for (Button* button : m_buttons)
+        button->Scale();
+    for (Picture* picture : m_pictures)
+        picture->Scale();
+    SetWindowPos(Window(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOOWNERZORDER);
+    Invalidate();
+}
+
 void Form::Detach(const Label& label) {
     std::erase(m_labels, &label);
     if (m_pressedLabel == &label)
@@ -203,9 +212,21 @@ void Form::KeepOnTop(bool onTop) const {
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void Form::Place() const {
-    SetWindowPos(Window(), nullptr, m_left, m_top, m_width, m_height,
-                 SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOOWNERZORDER);
+RECT Form::Frame() const {
+    RECT frame;
+    GetWindowRect(Window(), &frame);
+    return frame;
+}
+
+// Moving keeps the size and resizing the place, so that neither undoes what someone else changed.
+void Form::Move(int left, int top) const {
+    SetWindowPos(Window(), nullptr, left, top, 0, 0,
+                 SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOOWNERZORDER);
+}
+
+void Form::Resize(int width, int height) const {
+    SetWindowPos(Window(), nullptr, 0, 0, width, height,
+                 SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOOWNERZORDER);
 }
 
 void Form::Paint(HWND window) const {
@@ -267,6 +288,10 @@ LRESULT Form::OwnHandling(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         }
         break;
+    case WM_DPICHANGED:
+        platform::Dispatch(m_application,
+                           [&] { TakeDensity(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); });
+        return 0;
     case WM_CONTEXTMENU:
         if (m_popupMenu) {
             // Asked for from the keyboard, it names no point: the menu opens at the pointer.

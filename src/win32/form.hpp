@@ -22,10 +22,11 @@ public:
     Form(Application& application, const platform::FormDesign& design, platform::FormEvents events);
     ~Form() override;
 
-    int Left() const override { return m_left; }
-    int Top() const override { return m_top; }
-    int Width() const override { return m_width; }
-    int Height() const override { return m_height; }
+    // Where the window is, whoever put it there.
+    int Left() const override { return Frame().left; }
+    int Top() const override { return Frame().top; }
+    int Width() const override { return Frame().right - Frame().left; }
+    int Height() const override { return Frame().bottom - Frame().top; }
     void SetLeft(int left) override;
     void SetTop(int top) override;
     void SetWidth(int width) override;
@@ -57,7 +58,12 @@ public:
 
 private:
     LRESULT OwnHandling(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void Place() const;
+    // On a screen of another density: the design values at the new one, and the window where and as
+    // large as the system suggests.
+    void TakeDensity(int dpi, const RECT& suggested);
+    RECT Frame() const;
+    void Move(int left, int top) const;
+    void Resize(int width, int height) const;
     void Paint(HWND window) const;
     const Label* LabelAt(LPARAM clientPoint) const;
 
@@ -70,14 +76,10 @@ private:
     bool m_stayOnTop;
     platform::FormPosition m_position;
     bool m_shownBefore = false;
-    int m_left;
-    int m_top;
-    int m_width = 0;
-    int m_height = 0;
     int m_dpi = USER_DEFAULT_SCREEN_DPI;
-    std::vector<const Label*> m_labels;
-    std::vector<const Button*> m_buttons;
-    std::vector<const Picture*> m_pictures;
+    std::vector<Label*> m_labels;
+    std::vector<Button*> m_buttons;
+    std::vector<Picture*> m_pictures;
     PopupMenu* m_popupMenu = nullptr;
     const Label* m_pressedLabel = nullptr;
     int m_modalResult = 0;

@@ -63,9 +63,15 @@ void PopupMenu::Popup(Point at) {
         if (item.isDefault)
             SetMenuDefaultItem(menu.get(), static_cast<UINT>(i), TRUE);
     }
+    // Opened from the notification area, the program is in the background: a menu whose owner is not
+    // the foreground window does not close when the user clicks elsewhere, and without a message
+    // after it the switch is not finished and the next menu closes again at once.
+    const HWND owner = m_application.Window();
+    SetForegroundWindow(owner);
     const auto chosen = static_cast<std::size_t>(TrackPopupMenu(
         menu.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y,
-        0, m_application.Window(), nullptr));
+        0, owner, nullptr));
+    PostMessageW(owner, WM_NULL, 0, 0);
     // After the menu's own loop has ended, as the command message of a chosen item would arrive.
     if (chosen > 0 && m_items[chosen - 1].onClick)
         m_application.Post(m_items[chosen - 1].onClick);

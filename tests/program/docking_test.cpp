@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace velmora {
 namespace {
 
@@ -67,6 +70,27 @@ TEST_F(DockingTest, SlideEndsWhenTheWindowManagerKeepsTheWindowShort) {
     form.Posunokno();
     EXPECT_EQ(position(), (Point{700, 552}));
     EXPECT_EQ(app.pumps, 549) << "no more steps than the longer distance";
+}
+
+TEST_F(DockingTest, SlideEndsWhenTheWindowManagerPutsTheWindowBackAtEveryPump) {
+    app.onPump = [&](int pump) {
+        window().left = std::min(window().left, 700);
+        if (pump > 10000)
+            throw std::runtime_error("the slide never ends");
+    };
+    ASSERT_NO_THROW(form.Posunokno());
+    EXPECT_EQ(position(), (Point{700, 552}));
+    EXPECT_EQ(app.pumps, 549) << "no more steps than the longer distance";
+}
+
+TEST_F(DockingTest, SlideGoesOnFromItsOwnStepWhenTheWindowManagerTellsOfAnOldPlaceLate) {
+    app.onPump = [&](int pump) {
+        if (pump == 500) // in the straight run along x, a report of where the window was long before
+            window().top = 300;
+    };
+    form.Posunokno();
+    EXPECT_EQ(position(), (Point{737, 552}));
+    EXPECT_EQ(app.pumps, 549);
 }
 
 TEST_F(DockingTest, EdgeOutsideTheFourMovesNothing) {

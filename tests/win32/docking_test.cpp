@@ -1,4 +1,5 @@
-// Where the readout docks: the screen corner beside the taskbar the shell reports.
+// Where the readout docks: the corner beside the taskbar the shell reports, at the far side of the
+// work area the desktop's panels leave.
 
 #include "driver.hpp"
 
@@ -9,7 +10,10 @@
 namespace velmora::win32 {
 namespace {
 
-TEST(DockingTest, HiddenStripSitsInTheCornerBesideTheTaskbar) {
+TEST(DockingTest, HiddenStripSitsInTheCornerBesideTheTaskbarAndThePanel) {
+    // Wine's taskbar is a strip along the bottom, and the desktop's panel stands on the right: the
+    // corner is the bottom right of the work area, above the one and beside the other.
+    ASSERT_LT(WorkArea().right, GetSystemMetrics(SM_CXSCREEN)) << "no panel on the right";
     const InstalledCopy installed(L"dock");
     const Process program(installed.Exe());
     ASSERT_TRUE(program.WaitUntilStarted());
@@ -17,9 +21,41 @@ TEST(DockingTest, HiddenStripSitsInTheCornerBesideTheTaskbar) {
     ASSERT_NE(main, nullptr);
 
     EXPECT_FALSE(IsWindowVisible(main));
-    // Wine's taskbar is a strip along the bottom: the corner is the bottom right, above it.
     EXPECT_TRUE(WaitFor([&] { return IsDocked(main); }))
         << "at " << WindowPosition(main).x << "," << WindowPosition(main).y;
+}
+
+TEST(DockingTest, StripMovedBySomeoneElseGoesBackToItsCornerHiddenShownOrActive) {
+    const InstalledCopy installed(L"moved");
+    const Process program(installed.Exe());
+    ASSERT_TRUE(program.WaitUntilStarted());
+    const HWND main = program.Window(FormWindowClass);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return IsDocked(main); }));
+
+    const struct {
+        const char* what;
+        void (*before)(HWND main);
+        bool shown;
+    } cases[] = {
+        {"hidden", [](HWND) {}, false},
+        {"shown", [](HWND main) { Send(main, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK); }, true},
+        // Wine hands an activated window to the window manager, which then has its say in every move.
+        {"active", [](HWND main) { SetForegroundWindow(main); }, true},
+    };
+    for (const auto& [what, before, shown] : cases) {
+        SCOPED_TRACE(what);
+        before(main);
+        ASSERT_EQ(IsWindowVisible(main) != FALSE, shown);
+        // As a window manager or another program moves it.
+        const POINT docked = WindowPosition(main);
+        ASSERT_TRUE(SetWindowPos(main, nullptr, docked.x - 100, docked.y - 60, 0, 0,
+                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+        EXPECT_TRUE(WaitFor([&] { return IsDocked(main); }))
+            << "at " << WindowPosition(main).x << "," << WindowPosition(main).y;
+        EXPECT_EQ(IsWindowVisible(main) != FALSE, shown);
+    }
+    EXPECT_EQ(GetForegroundWindow(), main);
 }
 
 } // namespace

@@ -155,16 +155,70 @@ HWND Process::AwaitShown(const wchar_t* className, const wchar_t* caption) const
     return shown;
 }
 
+namespace {
+
+// A copy of some bytes in another process's memory, freed with it.
+class RemoteCopy {
+public:
+    RemoteCopy(HANDLE process, const void* data, std::size_t size)
+        : m_process(process),
+          m_address(VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {
+        if (!m_address || !WriteProcessMemory(process, m_address, data, size, nullptr))
+            throw SystemFailure("copying into the program");
+    }
+    ~RemoteCopy() {
+        if (m_address)
+            VirtualFreeEx(m_process, m_address, 0, MEM_RELEASE);
+    }
+    RemoteCopy(const RemoteCopy&) = delete;
+    RemoteCopy& operator=(const RemoteCopy&) = delete;
+
+    void* Address() const { return m_address; }
+
+private:
+    HANDLE m_process;
+    void* m_address;
+};
+
+} // namespace
+
+bool Process::SendDpiChanged(HWND window, int fromDpi, int toDpi) const {
+    // Where it is, its client area scaled, in the frame the system draws around it (Wine draws every
+    // frame at its one density).
+    RECT frame;
+    RECT client;
+    GetWindowRect(window, &frame);
+    GetClientRect(window, &client);
+    const RECT suggested{frame.left, frame.top,
+                         frame.right - client.right + MulDiv(client.right, toDpi, fromDpi),
+                         frame.bottom - client.bottom + MulDiv(client.bottom, toDpi, fromDpi)};
+    const RemoteCopy copy(m_process.get(), &suggested, sizeof suggested);
+    return Send(window, WM_DPICHANGED, MAKEWPARAM(toDpi, toDpi), reinterpret_cast<LPARAM>(copy.Address()));
+}
+
 bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     DWORD_PTR answer = 0;
     return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, Patience, &answer) != 0;
 }
 
-HWND FocusOf(HWND programWindow) {
+GUITHREADINFO InputState(HWND programWindow) {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
-    return GetGUIThreadInfo(GetWindowThreadProcessId(programWindow, nullptr), &info) ? info.hwndFocus
-                                                                                     : nullptr;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(programWindow, nullptr), &info))
+        throw SystemFailure("GetGUIThreadInfo");
+    return info;
+}
+
+HWND FocusOf(HWND programWindow) {
+    return InputState(programWindow).hwndFocus;
+}
+
+bool InForeground(HWND programWindow) {
+    DWORD foreground = 0;
+    DWORD program = 0;
+    GetWindowThreadProcessId(GetForegroundWindow(), &foreground);
+    GetWindowThreadProcessId(programWindow, &program);
+    return foreground == program;
 }
 
 bool PostKey(HWND window, WPARAM virtualKey, bool alt) {
@@ -180,6 +234,13 @@ bool PressKey(HWND programWindow, WPARAM virtualKey, bool alt) {
     return focus && PostKey(focus, virtualKey, alt);
 }
 
+RECT WorkArea() {
+    RECT area;
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0))
+        throw SystemFailure("SystemParametersInfoW");
+    return area;
+}
+
 bool IsDocked(HWND window) {
     APPBARDATA taskbar{};
     taskbar.cbSize = sizeof taskbar;
@@ -187,7 +248,7 @@ bool IsDocked(HWND window) {
         throw std::runtime_error("the taskbar is not the bottom strip Wine reports");
     const POINT at = WindowPosition(window);
     const SIZE size = WindowSize(window);
-    return at.x == GetSystemMetrics(SM_CXSCREEN) - size.cx && at.y == taskbar.rc.top - size.cy;
+    return at.x == WorkArea().right - size.cx && at.y == taskbar.rc.top - size.cy;
 }
 
 namespace {

@@ -80,6 +80,11 @@ public:
     // The first one shown, once there is one; null when none is shown in time.
     HWND AwaitShown(const wchar_t* className, const wchar_t* caption = nullptr) const;
 
+    // Tells one of its windows that it now lies on a screen of another density, as the system does
+    // (a single screen under Wine never changes density): the suggested rectangle, the window's at
+    // the new density, in the program's own memory, where the message's pointer has to point.
+    bool SendDpiChanged(HWND window, int fromDpi, int toDpi) const;
+
 private:
     KernelHandle m_process;
     DWORD m_id = 0;
@@ -91,10 +96,17 @@ bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool PostKey(HWND window, WPARAM virtualKey, bool alt = false);
 // Posts it to the window of the program that has the keyboard focus.
 bool PressKey(HWND programWindow, WPARAM virtualKey, bool alt = false);
+// The input state of the program's thread (focus, capture, menu) as another program sees it.
+GUITHREADINFO InputState(HWND programWindow);
 // The window of the program's thread that has the keyboard focus.
 HWND FocusOf(HWND programWindow);
+// Whether the foreground window is one of the program's.
+bool InForeground(HWND programWindow);
 
-// Whether the window sits in the screen corner beside the taskbar, as the shell reports it.
+// The part of the screen the desktop's panels leave to windows.
+RECT WorkArea();
+// Whether the window sits in the corner beside the taskbar the shell reports, at the far side of the
+// work area.
 bool IsDocked(HWND window);
 
 // Whether the shell holds the program's tray icon for the window (modifying it succeeds only then).

@@ -73,6 +73,43 @@ INSTANTIATE_TEST_SUITE_P(
                            true}),
     [](const testing::TestParamInfo<Ending>& info) { return info.param.name; });
 
+TEST(TrayMenuTest, OpensWithTheProgramInTheForegroundAndLeavesNothingHeldWhenItCloses) {
+    const InstalledCopy installed(L"tray-menu");
+    const Process program(installed.Exe());
+    ASSERT_TRUE(program.WaitUntilStarted());
+    const HWND main = program.Window(FormWindowClass);
+    ASSERT_NE(main, nullptr);
+
+    // Opened again and again, over the hidden readout and over the shown one.
+    const struct {
+        const char* what;
+        WPARAM key;
+        bool shownAfter;
+    } rounds[] = {
+        {"closed with Escape", VK_ESCAPE, false},
+        {"Show/Hide by its key", 'S', true},
+        {"closed with Escape over the shown readout", VK_ESCAPE, true},
+        {"Show/Hide by its key again", 'S', false},
+        {"closed with Escape once more", VK_ESCAPE, false},
+    };
+    for (const auto& [what, key, shownAfter] : rounds) {
+        SCOPED_TRACE(what);
+        const HWND menu = OpenTrayMenu(program, main);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(InForeground(main)) << "so that a click elsewhere closes the menu";
+        ASSERT_TRUE(PostKey(menu, key));
+        EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }));
+        EXPECT_TRUE(WaitFor([&] { return (IsWindowVisible(main) != FALSE) == shownAfter; }));
+        GUITHREADINFO state{};
+        EXPECT_TRUE(WaitFor([&] {
+            state = InputState(main);
+            return !(state.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE)) && !state.hwndCapture &&
+                   !state.hwndMenuOwner;
+        })) << "menu mode "
+            << state.flags << ", capture " << state.hwndCapture;
+    }
+}
+
 std::wstring Wide(const char* text) {
     std::wstring wide(std::strlen(text), L'\0');
     wide.resize(static_cast<std::size_t>(
@@ -164,39 +201,14 @@ RECT ClientRectOnScreen(HWND window, int left, int top, int width, int height) {
     return {origin.x, origin.y, origin.x + width, origin.y + height};
 }
 
-TEST(AboutTest, IsAModalToolWindowWithItsTextsPictureAndDefaultOkButton) {
-    const InstalledCopy installed(L"about");
-    const Process program(installed.Exe());
-    ASSERT_TRUE(program.WaitUntilStarted());
-    const HWND main = program.Window(FormWindowClass);
-    const HWND application = program.Window(ApplicationWindowClass);
-    ASSERT_TRUE(Send(main, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK));
-    ASSERT_TRUE(IsWindowVisible(main));
-
-    // This time from the readout's context menu, which opens where the message says.
-    const POINT click{200, 150};
-    ASSERT_TRUE(
-        PostMessageW(main, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(main), MAKELPARAM(click.x, click.y)));
-    const HWND menu = program.AwaitShown(MenuWindowClass);
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(WindowPosition(menu).x, click.x);
-    EXPECT_EQ(WindowPosition(menu).y, click.y);
-    const HWND about = ChooseAbout(program, menu);
-    ASSERT_NE(about, nullptr);
-    const int dpi = static_cast<int>(GetDpiForWindow(about));
+// The About box's client size, OK button, texts and picture where its design puts them on a screen of
+// this density, and drawn at that scale.
+void ExpectLaidOutAt(HWND about, int dpi) {
     const auto scaled = [dpi](int designValue) { return ScaleForDpi(designValue, dpi); };
     RECT client;
     GetClientRect(about, &client);
     EXPECT_EQ(client.right, scaled(302));
     EXPECT_EQ(client.bottom, scaled(147));
-    const LONG style = GetWindowLongW(about, GWL_STYLE);
-    EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_THICKFRAME), WS_CAPTION | WS_SYSMENU);
-    EXPECT_TRUE(GetWindowLongW(about, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
-    EXPECT_EQ(GetWindow(about, GW_OWNER), application);
-    const POINT at = WindowPosition(about);
-    const SIZE size = WindowSize(about);
-    EXPECT_EQ(at.x, (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2);
-    EXPECT_EQ(at.y, (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2);
 
     const HWND ok = FindWindowExW(about, nullptr, L"Button", L"OK");
     ASSERT_NE(ok, nullptr);
@@ -207,7 +219,6 @@ TEST(AboutTest, IsAModalToolWindowWithItsTextsPictureAndDefaultOkButton) {
     EXPECT_EQ(button.top, scaled(116));
     EXPECT_EQ(button.right - button.left, scaled(49));
     EXPECT_EQ(button.bottom - button.top, scaled(21));
-    EXPECT_EQ(GetWindowLongW(ok, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
 
     const AboutLabel labels[] = {
         {76, 8, L"Product Name: Velmora", L"Verdana", -11, false, 0},
@@ -231,6 +242,39 @@ TEST(AboutTest, IsAModalToolWindowWithItsTextsPictureAndDefaultOkButton) {
         ClientRectOnScreen(about, scaled(8) + (scaled(65) - side) / 2, scaled(8), side, side);
     EXPECT_TRUE(WaitFor([&] { return PictureMismatches(ScreenPixels(picture), side) == 0; }))
         << PictureMismatches(ScreenPixels(picture), side) << " pixels differ";
+}
+
+TEST(AboutTest, IsAModalToolWindowWithItsTextsPictureAndDefaultOkButton) {
+    const InstalledCopy installed(L"about");
+    const Process program(installed.Exe());
+    ASSERT_TRUE(program.WaitUntilStarted());
+    const HWND main = program.Window(FormWindowClass);
+    const HWND application = program.Window(ApplicationWindowClass);
+    ASSERT_TRUE(Send(main, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK));
+    ASSERT_TRUE(IsWindowVisible(main));
+
+    // This time from the readout's context menu, which opens where the message says.
+    const POINT click{200, 150};
+    ASSERT_TRUE(
+        PostMessageW(main, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(main), MAKELPARAM(click.x, click.y)));
+    const HWND menu = program.AwaitShown(MenuWindowClass);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(WindowPosition(menu).x, click.x);
+    EXPECT_EQ(WindowPosition(menu).y, click.y);
+    const HWND about = ChooseAbout(program, menu);
+    ASSERT_NE(about, nullptr);
+    ExpectLaidOutAt(about, static_cast<int>(GetDpiForWindow(about)));
+    const LONG style = GetWindowLongW(about, GWL_STYLE);
+    EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_THICKFRAME), WS_CAPTION | WS_SYSMENU);
+    EXPECT_TRUE(GetWindowLongW(about, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_EQ(GetWindow(about, GW_OWNER), application);
+    const POINT at = WindowPosition(about);
+    const SIZE size = WindowSize(about);
+    EXPECT_EQ(at.x, (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2);
+    EXPECT_EQ(at.y, (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2);
+    const HWND ok = FindWindowExW(about, nullptr, L"Button", L"OK");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(GetWindowLongW(ok, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
 
     // Meanwhile the readout takes no input and has left the stay-on-top band.
     EXPECT_FALSE(IsWindowEnabled(main));
@@ -238,12 +282,32 @@ TEST(AboutTest, IsAModalToolWindowWithItsTextsPictureAndDefaultOkButton) {
     EXPECT_FALSE(GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST);
 
     ASSERT_EQ(FocusOf(about), ok);
+    // The tray menu opened and closed meanwhile leaves the keyboard with the box.
+    const HWND trayMenu = OpenTrayMenu(program, main);
+    ASSERT_NE(trayMenu, nullptr);
+    ASSERT_TRUE(PostKey(trayMenu, VK_ESCAPE));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(trayMenu); }));
+    EXPECT_TRUE(WaitFor([&] { return FocusOf(about) == ok; })) << "the focus is on " << FocusOf(main);
     ASSERT_TRUE(PressKey(about, VK_RETURN));
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(about); })) << "Enter presses OK";
     EXPECT_TRUE(IsWindowVisible(main));
     EXPECT_TRUE(IsWindowEnabled(main));
     EXPECT_TRUE(IsWindowEnabled(application));
     EXPECT_TRUE(GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+TEST(AboutTest, OnAScreenOfAnotherDensityLaysItsTextsPictureAndButtonOutAtThatScale) {
+    const InstalledCopy installed(L"about-density");
+    const Process program(installed.Exe());
+    ASSERT_TRUE(program.WaitUntilStarted());
+    const HWND about = OpenAbout(program, program.Window(FormWindowClass));
+    ASSERT_NE(about, nullptr);
+
+    const int dpi = static_cast<int>(GetDpiForWindow(about)) * 3 / 2;
+    ASSERT_TRUE(program.SendDpiChanged(about, static_cast<int>(GetDpiForWindow(about)), dpi));
+    ExpectLaidOutAt(about, dpi);
+    ASSERT_TRUE(PressKey(about, VK_RETURN));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(about); })) << "Enter still presses OK";
 }
 
 TEST(AboutTest, RefusesASecondRunClosesWithItsCloseBoxAndEndsWithTheProgramsExit) {

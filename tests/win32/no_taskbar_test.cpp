@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 namespace velmora::win32 {
 namespace {
 
@@ -22,7 +26,21 @@ std::wstring SystemText(DWORD code) {
     return {buffer, length};
 }
 
-TEST(NoTaskbarTest, StartReportsTheSystemErrorOnceThenShowsTheReadoutAtItsDesignPlaceWithATaskbarButton) {
+// Waits until the shown readout has changed its text this many times: as many ticks, at least, have
+// run since.
+bool WaitForTicks(HWND readout, int ticks) {
+    std::vector<std::uint32_t> shown = ScreenPixels(readout);
+    for (int tick = 0; tick < ticks; ++tick) {
+        if (!WaitFor([&] {
+                std::vector<std::uint32_t> now = ScreenPixels(readout);
+                return now != shown && (shown = std::move(now), true);
+            }))
+            return false;
+    }
+    return true;
+}
+
+TEST(NoTaskbarTest, StartReportsTheSystemErrorOnceThenKeepsTheReadoutUpAtItsDesignPlaceWithATaskbarButton) {
     const InstalledCopy installed(L"no-taskbar");
     // The session starts its shell with the first process that asks for the desktop.
     GetDesktopWindow();
@@ -45,19 +63,56 @@ TEST(NoTaskbarTest, StartReportsTheSystemErrorOnceThenShowsTheReadoutAtItsDesign
     EXPECT_EQ(MessageBoxText(box),
               code ? L"System Error.  Code: " + std::to_wstring(code) + L".\n" + SystemText(code) + L"."
                    : L"A call to an OS function failed.");
+    // At once, by the creation's own attempt: the loop that shows the readout has not started.
+    const HWND main = program.Window(FormWindowClass, L"FormMain");
+    ASSERT_NE(main, nullptr);
+    EXPECT_FALSE(IsWindowVisible(main));
     // Every tick behind the box fails to dock again; the failure is reported once.
     Sleep(3000);
     EXPECT_EQ(program.Windows(DialogWindowClass).size(), 1u);
     ASSERT_TRUE(PressOk(box));
 
-    const HWND main = program.AwaitShown(FormWindowClass, L"FormMain");
-    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(program.AwaitShown(FormWindowClass, L"FormMain"), main);
     EXPECT_EQ(WindowPosition(main).x, 188);
     EXPECT_EQ(WindowPosition(main).y, 114);
     const HWND application = program.Window(ApplicationWindowClass);
     EXPECT_TRUE(IsWindowVisible(application));
     EXPECT_FALSE(GetWindowLongW(application, GWL_EXSTYLE) & WS_EX_TOOLWINDOW)
         << "it keeps its taskbar button";
+
+    // With no corner to go to, the readout stays where someone else puts it, and the ticks that
+    // keep failing to dock report nothing more.
+    ASSERT_TRUE(SetWindowPos(main, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    ASSERT_TRUE(WaitForTicks(main, 2));
+    EXPECT_EQ(WindowPosition(main).x, 300);
+    EXPECT_EQ(WindowPosition(main).y, 200);
+    for (const HWND other : program.Windows(DialogWindowClass))
+        EXPECT_FALSE(IsWindowVisible(other)) << "another error box";
+
+    // Its icon in no notification area, the readout is the program's one way in: nothing hides it.
+    ASSERT_FALSE(TrayIconExists(main));
+    const struct {
+        const char* what;
+        void (*request)(HWND main, HWND application);
+    } requests[] = {
+        {"the icon's double click",
+         [](HWND main, HWND) { Send(main, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK); }},
+        {"a minimise request", [](HWND main, HWND) { Send(main, WM_SYSCOMMAND, SC_MINIMIZE, 0); }},
+        {"the application window minimised",
+         [](HWND main, HWND application) {
+             ShowWindow(application, SW_MINIMIZE);
+             WaitFor([&] { return !IsIconic(application); });
+             // Handled once the program takes the next message.
+             Send(main, WM_NULL, 0, 0);
+         }},
+    };
+    for (const auto& [what, request] : requests) {
+        SCOPED_TRACE(what);
+        request(main, application);
+        EXPECT_TRUE(IsWindowVisible(main));
+        EXPECT_TRUE(IsWindowVisible(application));
+        EXPECT_FALSE(IsIconic(application));
+    }
 }
 
 } // namespace

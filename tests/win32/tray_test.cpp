@@ -38,15 +38,71 @@ TEST(TrayTest, IconLivesWithTheProgramComesBackOnANewTaskbarAndItsDoubleClickSho
         EXPECT_FALSE(IsIconic(main)) << "hidden, never minimised";
     }
 
-    // As a restarted shell has none of the old icons, and tells every top-level window so.
+    // As a restarted shell has none of the old icons, and tells every top-level window so. Meanwhile
+    // the readout, once shown, is the only way in: it is not hidden until the icon is back.
     ASSERT_TRUE(DeleteTrayIcon(main));
     ASSERT_FALSE(TrayIconExists(main));
-    ASSERT_TRUE(Send(main, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0));
+    const struct {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool shownAfter;
+    } iconless[] = {
+        {"a double click while the icon is gone", TrayCallback, TrayIconId, WM_LBUTTONDBLCLK, true},
+        {"another double click", TrayCallback, TrayIconId, WM_LBUTTONDBLCLK, true},
+        {"a minimise request", WM_SYSCOMMAND, SC_MINIMIZE, 0, true},
+        {"the new taskbar", RegisterWindowMessageW(L"TaskbarCreated"), 0, 0, true},
+        {"a double click with the icon back", TrayCallback, TrayIconId, WM_LBUTTONDBLCLK, false},
+    };
+    for (const auto& [what, message, wParam, lParam, shownAfter] : iconless) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(Send(main, message, wParam, lParam));
+        EXPECT_EQ(IsWindowVisible(main) != FALSE, shownAfter);
+    }
     EXPECT_TRUE(TrayIconExists(main));
 
     ASSERT_TRUE(PostMessageW(main, WM_CLOSE, 0, 0));
     ASSERT_TRUE(program.WaitForExit());
     EXPECT_FALSE(TrayIconExists(main));
+}
+
+TEST(TrayTest, MinimisedApplicationWindowHidesTheReadoutAndOneDoubleClickShowsItAgain) {
+    const InstalledCopy installed(L"tray-minimise");
+    const Process program(installed.Exe());
+    ASSERT_TRUE(program.WaitUntilStarted());
+    const HWND main = program.Window(FormWindowClass);
+    const HWND application = program.Window(ApplicationWindowClass);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(application, nullptr);
+
+    // The application window is the one a taskbar button or the shell would minimise.
+    const struct {
+        const char* how;
+        void (*minimise)(HWND application);
+    } ways[] = {
+        {"by another program", [](HWND application) { ShowWindow(application, SW_MINIMIZE); }},
+        {"by its minimise command",
+         [](HWND application) { Send(application, WM_SYSCOMMAND, SC_MINIMIZE, 0); }},
+    };
+    for (const auto& [how, minimise] : ways) {
+        SCOPED_TRACE(how);
+        ASSERT_TRUE(Send(main, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK));
+        ASSERT_TRUE(IsWindowVisible(main));
+
+        minimise(application);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main) && !IsIconic(application); }))
+            << "readout shown " << IsWindowVisible(main) << ", application window minimised "
+            << IsIconic(application);
+
+        ASSERT_TRUE(Send(main, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK));
+        EXPECT_TRUE(IsWindowVisible(main)) << "one double click shows it";
+        EXPECT_TRUE(IsWindowVisible(application));
+        EXPECT_FALSE(IsIconic(application));
+        // Hidden again, as the next way begins.
+        ASSERT_TRUE(Send(main, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK));
+        ASSERT_FALSE(IsWindowVisible(main));
+    }
 }
 
 } // namespace

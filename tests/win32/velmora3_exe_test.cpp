@@ -3,6 +3,7 @@
 
 #include "driver.hpp"
 
+#include "core/dpi.hpp"
 #include "core/uptime.hpp"
 #include "win32/window_class.hpp"
 
@@ -21,11 +22,12 @@ namespace {
 
 using ModuleHandle = UniqueHandle<HMODULE, FreeLibrary>;
 
-// The readout's width and height as the system measures the current uptime in the form's font.
-SIZE ReadoutSize() {
-    const FontHandle font(CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                      DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif"));
+// The readout's width and height as the system measures the current uptime in the form's font, on a
+// screen of this density.
+SIZE ReadoutSize(int dpi = USER_DEFAULT_SCREEN_DPI) {
+    const FontHandle font(CreateFontW(ScaleForDpi(-13, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif"));
     const DcHandle dc(CreateCompatibleDC(nullptr));
     SelectObject(dc.get(), font.get());
     const std::string text = UptimeText(GetTickCount64());
@@ -121,6 +123,45 @@ TEST(Velmora3ExeTest, RunsPerMonitorDpiAware) {
 
     EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(main)),
               DPI_AWARENESS_PER_MONITOR_AWARE);
+}
+
+TEST(Velmora3ExeTest, OnAScreenOfAnotherDensityTheReadoutTakesItsFontAtThatScaleRefitsAndDocks) {
+    const InstalledCopy installed(L"density");
+    const Process program(installed.Exe());
+    ASSERT_TRUE(program.WaitUntilStarted());
+    const HWND main = program.Window(FormWindowClass);
+    ASSERT_NE(main, nullptr);
+
+    // Hidden, as it mostly is, then shown; each time the label's font is made anew at the new
+    // density, the strip fitted to it and docked again.
+    const struct {
+        const char* what;
+        int dpi;
+        bool shown;
+    } moves[] = {
+        {"hidden, to a screen of 150 %", 144, false},
+        {"shown, back to 100 %", USER_DEFAULT_SCREEN_DPI, true},
+        {"shown, to 150 % again", 144, true},
+    };
+    int dpi = USER_DEFAULT_SCREEN_DPI;
+    for (const auto& [what, newDpi, shown] : moves) {
+        SCOPED_TRACE(what);
+        if (shown && !IsWindowVisible(main)) {
+            ASSERT_TRUE(Send(main, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK));
+        }
+        ASSERT_TRUE(WaitFor([&] { return IsDocked(main); }));
+        ASSERT_TRUE(program.SendDpiChanged(main, dpi, newDpi));
+        dpi = newDpi;
+        SIZE size{}, readout{};
+        EXPECT_TRUE(WaitFor([&] {
+            size = WindowSize(main);
+            readout = ReadoutSize(dpi);
+            return size.cx == readout.cx + 2 && size.cy == readout.cy + 2 && IsDocked(main);
+        })) << size.cx
+            << "x" << size.cy << " for a readout of " << readout.cx << "x" << readout.cy << " at "
+            << WindowPosition(main).x << "," << WindowPosition(main).y;
+        EXPECT_EQ(IsWindowVisible(main) != FALSE, shown);
+    }
 }
 
 // A second start, by the path it is started with; the first copy was started from a folder with

@@ -8,6 +8,13 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../lib/desktop.sh"
 
+# The panel's tray is waited for with the desktop tests' driver, a program of the Linux build.
+if [ -z "${X11_DRIVER:-}" ]; then
+    export X11_DRIVER=$here/../../build/linux/tests/x11/x11_driver
+    (cd "$here/../.." && cmake --preset linux >/dev/null && cmake --build --preset linux --target x11_driver >/dev/null) ||
+        { echo "building the desktop driver failed" >&2; exit 1; }
+fi
+
 export WINEPREFIX=${VELMORA_WINEPREFIX:-$here/../../build/windows/wine-prefix}
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Marks a prefix whose set-up ran to the end; one without it is made again.
@@ -22,9 +29,11 @@ finish() {
 }
 trap finish EXIT
 
-# The window manager and the panel come before the first Wine process.
+# The window manager and the panel come before the first Wine process. The panel stands on the
+# right, beside Wine's taskbar along the bottom, so that the readout's corner is the work area's and
+# not the screen's; VELMORA_WINE_PANEL names another edge.
 desktop_start || exit 1
-desktop_panel || exit 1
+desktop_panel "$(desktop_panel_config "${VELMORA_WINE_PANEL:-right}" 30)" || exit 1
 
 if [ ! -e "$ready" ]; then
     rm -rf "$WINEPREFIX"
@@ -47,6 +56,10 @@ fi
 # One session for the whole run, its server and services on no one's output: started by a test,
 # they would hold the test's output open until they idle out, seconds after the test ended.
 wineserver -p </dev/null >/dev/null 2>&1
+# A run cut short leaves the autostart entry of the copy it tested, and the session's start would
+# start that copy, which then outlives every test (and keeps a shell that a test ends from coming
+# back).
+wine reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v mVk_vlmr3 /f </dev/null >/dev/null 2>&1
 wineboot </dev/null >/dev/null 2>&1
 
 "$@"
