@@ -12,7 +12,7 @@ for group in "$@"; do
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     windows) packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine) ;;
     bench) packages+=(x11-apps conky-std bc) ;;
-    package) packages+=(lintian dpkg-dev unzip file) ;;
+    package) packages+=(build-essential debhelper lintian devscripts appstream librsvg2-bin imagemagick unzip file) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
     esac
 done
