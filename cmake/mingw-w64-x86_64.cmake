@@ -11,9 +11,12 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# Not the build machine's own packages (its googletest, say).
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# One self-contained exe: a missing runtime DLL would end it silently before main.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# One self-contained exe: a missing runtime DLL would end it silently before main. The same
+# sources give the same bytes: no link time in the PE header.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
 

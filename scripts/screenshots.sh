@@ -1,7 +1,7 @@
 #!/bin/bash
 # Makes the README's pictures in docs/: the readout beside the panel, its menu and the About box on
-# a throwaway Linux desktop, and the readout of the Windows exe under Wine. Needs the builds of
-# scripts/test.sh (build/linux and build/windows).
+# a throwaway Linux desktop, and the readout of the Windows exe under Wine. Needs the builds of the
+# linux and windows presets (build/linux and build/windows).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

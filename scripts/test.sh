@@ -1,29 +1,57 @@
 #!/bin/bash
 # Builds everything and runs every test: the rules and the program (also under ASan and UBSan),
 # the autostart entry's rewrite fuzzed for a minute, the Linux program on its own Xvfb desktops,
-# the Debian package installed and removed, and the Windows exe (built and zipped) under Wine.
+# the Debian package built as Debian builds it (hardened, the same bytes from two folders),
+# installed and removed, and the Windows exe (the same bytes from two folders, zipped) under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh linux desktop fuzz windows package
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export X11_DRIVER=$PWD/build/ci-linux/tests/x11/x11_driver VELMORA_WINEPREFIX=$PWD/build/ci-windows/wine-prefix
+
+# logged LOG COMMAND...: runs the command with its output in LOG, shown in part when it fails.
+logged() {
+    local log=$1
+    shift
+    "$@" >"$log" 2>&1 || { tail -n 100 "$log"; echo "failed; the whole output is in $log" >&2; return 1; }
+}
 
 echo "== format"
 git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror
 
 echo "== linux"
-cmake --workflow --preset linux
+cmake --workflow --preset ci-linux
 echo "== sanitize"
 cmake --workflow --preset sanitize
 echo "== fuzz"
 cmake --workflow --preset fuzz
+
 echo "== Debian package"
-(cd build/linux && cpack -G DEB)
-X11_DRIVER=build/linux/tests/x11/x11_driver tests/package/deb_test.sh build/linux/packages/velmora3_*_amd64.deb
+# From clean copies of the tree in two folders (dpkg-buildpackage leaves the packages beside the
+# tree): the first runs the tests that need no desktop, the second, without them, has to give the
+# same bytes.
+first=build/deb/first/velmora3 second=build/deb/second/elsewhere/velmora3-twin
+rm -rf build/deb
+for tree in "$first" "$second"; do
+    mkdir -p "$tree"
+    git ls-files -z --cached --others --exclude-standard | tar --null -T - --ignore-failed-read -cf - |
+        tar -xf - -C "$tree"
+done
+(cd "$first" && logged ../build.log dpkg-buildpackage -us -uc -b)
+grep -E '^[0-9]+% tests passed' "$first/../build.log"
+(cd "$second" && logged ../build.log env DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b)
+tests/package/same_bytes_test.sh \
+    "$first"/../velmora3_*_amd64.deb "$second"/../velmora3_*_amd64.deb \
+    "$first"/../velmora3-dbgsym_*_amd64.deb "$second"/../velmora3-dbgsym_*_amd64.deb
+tests/package/deb_test.sh "$first"/../velmora3_*_amd64.deb
 
 echo "== windows"
-cmake --preset windows
-cmake --build --preset windows
-(cd build/windows && cpack -G ZIP)
+cmake --preset ci-windows
+cmake --build --preset ci-windows
+# The exe once more, from the second copy of the tree.
+(cd "$second" && logged ../windows.log bash -c 'cmake --preset ci-windows && cmake --build --preset ci-windows --target velmora3')
+tests/package/same_bytes_test.sh build/ci-windows/src/win32/velmora3.exe "$second/build/ci-windows/src/win32/velmora3.exe"
+(cd build/ci-windows && cpack -G ZIP)
 # One Wine session for the Windows tests and the zip's.
-tests/win32/wine_desktop.sh bash -c 'ctest --preset windows &&
-    tests/package/zip_test.sh build/windows/packages/velmora3-*-win64.zip build/windows/tests/win32/velmora3_exe_tests.exe'
+tests/win32/wine_desktop.sh bash -c 'ctest --preset ci-windows &&
+    tests/package/zip_test.sh build/ci-windows/packages/velmora3-*-win64.zip build/ci-windows/tests/win32/velmora3_exe_tests.exe'

@@ -2,14 +2,20 @@
 //   make_icon FILE.ico        the Windows icon (MAINICON): 32 × 32 in 24-bit colour, with the mask
 //                             that marks the pixels the face covers at least half of
 //   make_icon FILE.png SIZE   a PNG of the face at SIZE × SIZE with its alpha, for icon themes
+//   make_icon FILE.svg        the face as a scalable drawing of the same shapes, for icon themes
 // src/win32/velmora3.ico is this tool's output; a test checks that it still is.
 
 #include "core/icon.hpp"
 
-#include <algorithm>
+#include <zlib.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -78,26 +84,15 @@ void PutBig32(std::vector<std::uint8_t>& out, std::uint32_t value) {
         out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = crc >> 1 ^ (crc & 1 ? 0xEDB88320u : 0);
-    }
-    return ~crc;
-}
-
 void PutChunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
     PutBig32(out, static_cast<std::uint32_t>(data.size()));
     const std::size_t start = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data.begin(), data.end());
-    PutBig32(out, Crc32(&out[start], out.size() - start));
+    PutBig32(out, static_cast<std::uint32_t>(crc32(0, &out[start], static_cast<uInt>(out.size() - start))));
 }
 
-// A PNG of 8-bit RGBA. Its zlib stream stores the rows uncompressed: icons are small, and it needs
-// no compressor.
+// A PNG of 8-bit RGBA, its rows compressed by zlib at its best level.
 std::vector<std::uint8_t> PngFile(int size) {
     const std::vector<std::uint8_t> rgba = velmora::ClockIcon(size);
     std::vector<std::uint8_t> raw;
@@ -106,22 +101,12 @@ std::vector<std::uint8_t> PngFile(int size) {
         const auto row = rgba.begin() + static_cast<std::ptrdiff_t>(y) * size * 4;
         raw.insert(raw.end(), row, row + size * 4);
     }
-    std::vector<std::uint8_t> zlib{0x78, 0x01};
-    for (std::size_t done = 0; done < raw.size();) {
-        const std::size_t length = std::min<std::size_t>(raw.size() - done, 0xFFFF);
-        zlib.push_back(done + length == raw.size() ? 1 : 0);
-        Put16(zlib, static_cast<unsigned>(length));
-        Put16(zlib, static_cast<unsigned>(~length & 0xFFFF));
-        zlib.insert(zlib.end(), raw.begin() + static_cast<std::ptrdiff_t>(done),
-                    raw.begin() + static_cast<std::ptrdiff_t>(done + length));
-        done += length;
-    }
-    std::uint32_t a = 1, b = 0;
-    for (const std::uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    PutBig32(zlib, b << 16 | a);
+    uLongf length = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<std::uint8_t> zlib(length);
+    if (compress2(zlib.data(), &length, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) !=
+        Z_OK)
+        throw std::runtime_error("zlib cannot compress the image");
+    zlib.resize(length);
 
     std::vector<std::uint8_t> header;
     PutBig32(header, static_cast<std::uint32_t>(size));
@@ -134,15 +119,58 @@ std::vector<std::uint8_t> PngFile(int size) {
     return file;
 }
 
+// A number of the drawing to 15 digits, which gives its decimals back as written (13.3, not
+// 13.300000000000001).
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+std::string Colour(velmora::Rgb colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.r, colour.g, colour.b);
+    return text;
+}
+
+// The drawing's shapes in its own order, later ones painted over earlier ones. A bar is a
+// rectangle upright above the centre, turned clockwise about it.
+std::vector<std::uint8_t> SvgFile() {
+    const velmora::ClockDrawing drawing = velmora::ClockFace();
+    const std::string size = Number(drawing.size), centre = Number(drawing.size / 2);
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                      size + "\" height=\"" + size + "\" viewBox=\"0 0 " + size + " " + size + "\">\n";
+    const std::pair<double, velmora::Rgb> discs[] = {{drawing.radius, drawing.rim},
+                                                     {drawing.faceRadius, drawing.face}};
+    for (const auto& [radius, colour] : discs)
+        svg += "<circle cx=\"" + centre + "\" cy=\"" + centre + "\" r=\"" + Number(radius) + "\" fill=\"" +
+               Colour(colour) + "\"/>\n";
+    for (const velmora::ClockBar& bar : drawing.bars)
+        svg += "<rect x=\"" + Number(-bar.halfWidth) + "\" y=\"" + Number(-bar.to) + "\" width=\"" +
+               Number(2 * bar.halfWidth) + "\" height=\"" + Number(bar.to - bar.from) + "\" fill=\"" +
+               Colour(bar.colour) + "\" transform=\"translate(" + centre + " " + centre + ") rotate(" +
+               Number(bar.turns * 360) + ")\"/>\n";
+    svg += "</svg>\n";
+    return {svg.begin(), svg.end()};
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const int size = argc == 3 ? std::atoi(argv[2]) : 0;
-    if (!(argc == 2 || (argc == 3 && size > 0 && size <= 1024))) {
-        std::fprintf(stderr, "usage: make_icon FILE.ico | make_icon FILE.png SIZE\n");
+    const std::string_view name = argc > 1 ? argv[1] : "";
+    const bool ico = argc == 2 && EndsWith(name, ".ico"), svg = argc == 2 && EndsWith(name, ".svg");
+    const bool png = argc == 3 && EndsWith(name, ".png") && size > 0 && size <= 1024;
+    if (!(ico || svg || png)) {
+        std::fprintf(stderr, "usage: make_icon FILE.ico | make_icon FILE.png SIZE | make_icon FILE.svg\n");
         return 2;
     }
-    const std::vector<std::uint8_t> file = argc == 2 ? IconFile() : PngFile(size);
+    const std::vector<std::uint8_t> file = ico ? IconFile() : svg ? SvgFile() : PngFile(size);
     std::FILE* out = std::fopen(argv[1], "wb");
     if (!out || std::fwrite(file.data(), 1, file.size(), out) != file.size() || std::fclose(out) != 0) {
         std::perror(argv[1]);

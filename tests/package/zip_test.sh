@@ -1,7 +1,8 @@
 #!/bin/bash
-# The Windows zip as a user gets it: it holds the exe with the README and the licence beside it,
-# and that exe runs under Wine as the built one does (the driver's start, resource and tray tests,
-# run against the unzipped copy). Run it inside tests/win32/wine_desktop.sh.
+# The Windows zip as a user and a reviewer get it: it holds the exe with the README and the licence
+# (a text file Notepad opens) beside it; the exe is stripped and its header asks for Windows 10, as
+# its manifest does; and it runs under Wine as the built one does (the driver's start, resource and
+# tray tests, run against the unzipped copy). Run it inside tests/win32/wine_desktop.sh.
 #   tests/package/zip_test.sh PACKAGE.zip DRIVER.exe
 zip=$(realpath "$1")
 driver=$(realpath "$2")
@@ -25,8 +26,17 @@ unzip -q "$zip" -d "$unpacked"
 folder=$unpacked/$(basename "$zip" .zip)
 check "it unpacks into a folder of its name" test -d "$folder"
 check "holding the exe, the README and the licence" \
-    test "$(cd "$folder" && ls | sort | tr '\n' ' ')" = "LICENSE README.md velmora3.exe "
+    test "$(cd "$folder" && ls | sort | tr '\n' ' ')" = "LICENSE.txt README.md velmora3.exe "
+crlf_lines() { ! grep -qv $'\r$' "$1"; }
+check "the licence's lines end in CR LF" crlf_lines "$folder/LICENSE.txt"
 check "the exe is one PE image for x86-64" bash -c "file '$folder/velmora3.exe' | grep -q 'PE32+ executable (GUI) x86-64'"
+headers=$(x86_64-w64-mingw32-objdump -h -p "$folder/velmora3.exe")
+stripped() { ! grep -q ' \.debug_' <<<"$headers"; }
+check "it is stripped" stripped
+asks_for_windows_10() {
+    grep -Pq '^MajorSubsystemVersion\t10$' <<<"$headers" && grep -Pq '^MinorSubsystemVersion\t0$' <<<"$headers"
+}
+check "its header asks for Windows 10" asks_for_windows_10
 check "that runs under Wine as the built one" env VELMORA3_EXE="$folder/velmora3.exe" \
     wine "$driver" --gtest_filter='Velmora3ExeTest.*:Velmora3ResourcesTest.*:TrayTest.*' --gtest_brief=1
 echo "$passes passed, $failures failed"
