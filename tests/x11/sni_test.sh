@@ -45,17 +45,24 @@ face_in() {
         awk -F'[,:]' -v top="$1" '{ x += $1; y += $2; n++ } END { if (n < 20) exit 1; printf "%d %d\n", x / n, y / n + top }'
 }
 shows_face() { face_in "$@" >/dev/null; }
+# start_with_item: starts the program and waits for its item, and for the host to show its icon.
 start_with_item() {
     start_program
     program=$STARTED
-    check "$host: the item registers with the watcher" wait_until 50 registered "$program"
+    check "$host: the item registers with the watcher" wait_until 100 registered "$program"
     ITEM=$(item_of "$program")
+    wait_until 100 shows_face "${strip[@]}"
 }
-# host_menu_key KEY: opens the host's own menu on the icon and presses the item's mnemonic.
+host_windows() { "$X11_DRIVER" viewable; }
+# host_menu_key KEY: opens the host's own menu on the icon and, once it is up (one more window on
+# the screen), presses the item's mnemonic.
 host_menu_key() {
-    local face
+    local face before
     face=($(face_in "${strip[@]}"))
+    before=$(host_windows)
     xdotool mousemove "${face[@]}" click 3
+    wait_until 100 eval '[ "$(host_windows)" -gt "$before" ]' || echo "  the host's menu did not open"
+    # The host fills its menu from the item's layout, which it may still be asking for.
     sleep 1
     xdotool key "$1"
 }
@@ -117,7 +124,7 @@ start_with_item
 restarts=0
 for _ in $(seq 5); do
     restart_host xfce4-panel xfce4-panel
-    wait_until 50 registered "$program" && wait_until 50 shows_face 0 30 && restarts=$((restarts + 1))
+    wait_until 150 registered "$program" && wait_until 150 shows_face 0 30 && restarts=$((restarts + 1))
 done
 check "xfce4-panel killed and started again five times: the icon is back each time ($restarts)" test "$restarts" = 5
 

@@ -3,6 +3,7 @@
 //   x11_driver leader PID      prints the application window of the process (unmapped, titled)
 //   x11_driver close WINDOW    sends the close request (WM_PROTOCOLS / WM_DELETE_WINDOW)
 //   x11_driver tray            succeeds when a system tray host owns the screen's tray selection
+//   x11_driver viewable        prints how many top-level windows are on the screen (menus among them)
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -69,6 +70,23 @@ int SendClose(Display* display, Window window) {
     return XSendEvent(display, window, False, NoEventMask, &event) ? 0 : 1;
 }
 
+int PrintViewable(Display* display) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 1;
+    int viewable = 0;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+            ++viewable;
+    }
+    if (children)
+        XFree(children);
+    std::printf("%d\n", viewable);
+    return 0;
+}
+
 int TrayOwned(Display* display) {
     const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display));
     return XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None ? 0 : 1;
@@ -78,8 +96,9 @@ int TrayOwned(Display* display) {
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (!(argc == 3 && (command == "leader" || command == "close")) && !(argc == 2 && command == "tray")) {
-        std::fprintf(stderr, "usage: x11_driver leader PID | close WINDOW | tray\n");
+    if (!(argc == 3 && (command == "leader" || command == "close")) &&
+        !(argc == 2 && (command == "tray" || command == "viewable"))) {
+        std::fprintf(stderr, "usage: x11_driver leader PID | close WINDOW | tray | viewable\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -88,9 +107,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     XSetErrorHandler(IgnoreErrors);
-    const int result = command == "tray"     ? TrayOwned(display)
-                       : command == "leader" ? PrintLeader(display, std::strtol(argv[2], nullptr, 10))
-                                             : SendClose(display, std::strtoul(argv[2], nullptr, 0));
+    const int result = command == "tray"       ? TrayOwned(display)
+                       : command == "viewable" ? PrintViewable(display)
+                       : command == "leader"   ? PrintLeader(display, std::strtol(argv[2], nullptr, 10))
+                                               : SendClose(display, std::strtoul(argv[2], nullptr, 0));
     XSync(display, False);
     XCloseDisplay(display);
     return result;
