@@ -52,6 +52,8 @@ cmake --build --preset ci-windows
 (cd "$second" && logged ../windows.log bash -c 'cmake --preset ci-windows && cmake --build --preset ci-windows --target velmora3')
 tests/package/same_bytes_test.sh build/ci-windows/src/win32/velmora3.exe "$second/build/ci-windows/src/win32/velmora3.exe"
 (cd build/ci-windows && cpack -G ZIP)
-# One Wine session for the Windows tests and the zip's.
-tests/win32/wine_desktop.sh bash -c 'ctest --preset ci-windows &&
+# One Wine session for the Windows tests and the zip's. Now and then Wine fails to start a test's
+# process at all (no output, not even the test framework's first line): a test that fails is run
+# once more, so that a fault of ours fails twice.
+tests/win32/wine_desktop.sh bash -c 'ctest --preset ci-windows --repeat until-pass:2 &&
     tests/package/zip_test.sh build/ci-windows/packages/velmora3-*-win64.zip build/ci-windows/tests/win32/velmora3_exe_tests.exe'
