@@ -259,16 +259,11 @@ std::string X11Application::TaskbarFailureText(platform::TaskbarFailure failure)
     return "The panel went away while its place was read";
 }
 
-int X11Application::FontIndex(std::string_view face) {
-    if (const auto found = m_fonts.find(face); found != m_fonts.end())
-        return found->second;
-    // A leading space asks FLTK's Xft fonts for the plain style; fontconfig stands a face that is
-    // not installed in with the closest one that is.
-    const std::string& name = m_fontNames.emplace_back(" " + std::string(face));
-    const int index = FL_FREE_FONT + static_cast<int>(m_fonts.size());
-    Fl::set_font(static_cast<Fl_Font>(index), name.c_str());
-    m_fonts.emplace(std::string(face), index);
-    return index;
+TextFont& X11Application::Font(std::string_view face, int pixelSize) {
+    std::unique_ptr<TextFont>& font = m_fonts[{std::string(face), pixelSize}];
+    if (!font)
+        font = std::make_unique<TextFont>(m_display, std::string(face), pixelSize);
+    return *font;
 }
 
 void X11Application::FormDestroyed(const X11Form& form) {

@@ -5,6 +5,7 @@
 #include "x11/x11_handles.hpp"
 #include "x11/x11_status_item.hpp"
 #include "x11/x11_taskbar.hpp"
+#include "x11/x11_text.hpp"
 #include "x11/x11_tray.hpp"
 
 #include <X11/Xlib.h>
@@ -73,8 +74,8 @@ public:
     const std::string& title() const { return m_title; }
     int dpi() const { return m_dpi; }
     bool toolWindow() const { return m_toolWindow; }
-    // The FLTK font index of a face, registered on first use.
-    int FontIndex(std::string_view face);
+    // A face at a size, opened on first use and kept for the program's life.
+    TextFont& Font(std::string_view face, int pixelSize);
     void FormDestroyed(const X11Form& form);
     void Terminate() { m_terminated = true; }
     bool Terminated() const { return m_terminated; }
@@ -125,8 +126,7 @@ private:
     UniqueWindow m_leader;
     std::vector<std::string> m_arguments;
     std::string m_title;
-    std::deque<std::string> m_fontNames; // FLTK keeps the pointers
-    std::map<std::string, int, std::less<>> m_fonts;
+    std::map<std::pair<std::string, int>, std::unique_ptr<TextFont>> m_fonts;
     // The panel as the last search found it, trusted until the X server reports a change that may
     // move it (the work area, the list of windows, a dock's geometry or struts, our tray icon's
     // place): so an idle tick asks the server nothing.

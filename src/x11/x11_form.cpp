@@ -33,17 +33,16 @@ Fl_Color ColourOf(platform::Colour colour) {
     return FL_BACKGROUND_COLOR;
 }
 
-// Text drawn as it stands (no '@' symbols, no '&' underlines), over the form's background, on one
-// line or wrapped at spaces to a width (widened to the longest word).
+// Text drawn as it stands (no '@' symbols, no '&' underlines) in its face through the form's canvas,
+// over the form's background, on one line or wrapped at spaces to a width (widened to the longest
+// word).
 class LabelWidget : public Fl_Widget {
 public:
-    LabelWidget(X11Application& application, const platform::LabelDesign& design, int font, int size,
-                int wrapWidth, std::function<void()> onClick)
-        : Fl_Widget(ScaleForDpi(design.left, application.dpi()), ScaleForDpi(design.top, application.dpi()),
-                    0, 0),
-          m_application(application), m_font(font), m_size(size), m_underline(design.font.underline),
-          m_wrapWidth(design.wordWrap ? wrapWidth : 0), m_handCursor(design.handCursor),
-          m_onClick(std::move(onClick)) {}
+    LabelWidget(X11Form& form, const platform::LabelDesign& design, TextFont& font, int dpi, int wrapWidth,
+                std::function<void()> onClick)
+        : Fl_Widget(ScaleForDpi(design.left, dpi), ScaleForDpi(design.top, dpi), 0, 0), m_form(form),
+          m_font(font), m_underline(design.font.underline), m_wrapWidth(design.wordWrap ? wrapWidth : 0),
+          m_handCursor(design.handCursor), m_onClick(std::move(onClick)) {}
 
     void SetText(std::string_view text) {
         m_text = text;
@@ -57,38 +56,35 @@ public:
             return;
         m_laidOut = true;
         const std::string_view text = m_text;
-        fl_font(m_font, m_size);
         m_lines.clear();
         int width = 0;
         if (!m_wrapWidth) {
             m_lines.emplace_back(text);
-            width = Measure(m_lines.back());
+            width = m_font.Width(text);
         } else {
             width = m_wrapWidth;
             for (std::size_t start = 0; start <= text.size();) {
                 const std::size_t end = std::min(text.find(' ', start), text.size());
                 const std::string word(text.substr(start, end - start));
-                width = std::max(width, Measure(word));
-                if (!m_lines.empty() && Measure(m_lines.back() + ' ' + word) <= width)
+                width = std::max(width, m_font.Width(word));
+                if (!m_lines.empty() && m_font.Width(m_lines.back() + ' ' + word) <= width)
                     m_lines.back() += ' ' + word;
                 else
                     m_lines.push_back(word);
                 start = end + 1;
             }
         }
-        size(width, fl_height() * static_cast<int>(m_lines.size()));
+        size(width, m_font.Height() * static_cast<int>(m_lines.size()));
     }
 
-    void draw() override {
-        // Transparent: the form has drawn its background underneath.
-        fl_font(m_font, m_size);
-        fl_color(FL_FOREGROUND_COLOR);
-        for (std::size_t i = 0; i < m_lines.size(); ++i) {
-            const int baseline = y() + fl_height() * static_cast<int>(i + 1) - fl_descent();
-            fl_draw(m_lines[i].c_str(), static_cast<int>(m_lines[i].size()), x(), baseline);
-            if (m_underline)
-                fl_xyline(x(), baseline + 1, x() + Measure(m_lines[i]) - 1);
-        }
+    void draw() override { Paint(m_form.PaintCanvas()); }
+
+    // Transparent: the form has filled its background underneath.
+    void Paint(Canvas& canvas) {
+        LayOut();
+        for (std::size_t i = 0; i < m_lines.size(); ++i)
+            canvas.Text(m_font, x(), y() + m_font.Height() * static_cast<int>(i) + m_font.Ascent(),
+                        m_lines[i], m_underline);
     }
 
     int handle(int event) override {
@@ -102,7 +98,7 @@ public:
             return m_onClick ? 1 : 0;
         case FL_RELEASE:
             if (m_onClick && Fl::event_inside(this))
-                platform::Dispatch(m_application, m_onClick);
+                platform::Dispatch(m_form.Application(), m_onClick);
             return 1;
         default:
             return Fl_Widget::handle(event);
@@ -110,13 +106,8 @@ public:
     }
 
 private:
-    static int Measure(const std::string& text) {
-        return static_cast<int>(fl_width(text.c_str(), static_cast<int>(text.size())) + 0.5);
-    }
-
-    X11Application& m_application;
-    int m_font;
-    int m_size;
+    X11Form& m_form;
+    TextFont& m_font;
     bool m_underline;
     int m_wrapWidth;
     bool m_handCursor;
@@ -128,15 +119,15 @@ private:
 
 class X11Label : public platform::Label {
 public:
-    X11Label(Fl_Window& parent, LabelWidget* widget) : m_parent(parent), m_widget(widget) {}
+    X11Label(X11Form& form, LabelWidget* widget) : m_form(form), m_widget(widget) {}
     ~X11Label() override { delete m_widget; }
 
     void SetCaption(std::string_view caption) override {
         m_widget->SetText(caption);
-        // On a form that is up the new text shows at once; the old one may have been wider.
-        if (m_parent.shown())
-            m_widget->LayOut();
-        m_parent.redraw();
+        // On a form that is up the new text shows at once: painted now, a fill and the glyphs,
+        // rather than through a redraw (which would set the toolkit's drawing state anew).
+        if (m_form.Visible())
+            m_form.PaintNow();
     }
     int Width() const override {
         m_widget->LayOut();
@@ -148,8 +139,8 @@ public:
     }
 
 private:
-    Fl_Window& m_parent;
-    LabelWidget* m_widget; // a child of m_parent, which would delete it only if it outlived us
+    X11Form& m_form;
+    LabelWidget* m_widget; // a child of the form's window, which would delete it only if it outlived us
 };
 
 // The program's picture: the clock face drawn afresh at the control's size, centred in it, once it
@@ -221,9 +212,11 @@ bool IsInput(int event) {
 
 } // namespace
 
+// Single-buffered: a strip of text needs no back buffer, whose swap would be one more request a
+// tick (and on Xinerama an exposure event as well).
 X11Form::FormWindow::FormWindow(X11Form& form, const platform::FormDesign& design, int dpi)
-    : Fl_Double_Window(design.left, design.top, ScaleForDpi(design.clientWidth, dpi),
-                       ScaleForDpi(design.clientHeight, dpi)),
+    : Fl_Window(design.left, design.top, ScaleForDpi(design.clientWidth, dpi),
+                ScaleForDpi(design.clientHeight, dpi)),
       m_form(form) {
     end();
     copy_label(std::string(design.caption).c_str());
@@ -263,7 +256,14 @@ int X11Form::FormWindow::handle(int event) {
             }
         }
     }
-    return Fl_Double_Window::handle(event);
+    return Fl_Window::handle(event);
+}
+
+void X11Form::FormWindow::draw() {
+    m_form.PaintCanvas().Fill(0, 0, w(), h());
+    // Labels paint through the canvas, the other controls as the toolkit draws them.
+    for (int i = 0; i < children(); ++i)
+        draw_child(*child(i));
 }
 
 X11Form::X11Form(X11Application& application, const platform::FormDesign& design, platform::FormEvents events)
@@ -279,28 +279,54 @@ int X11Form::Scaled(int designValue) const {
     return ScaleForDpi(designValue, m_application.dpi());
 }
 
+// Setting what is already set asks the X server nothing: the readout is fitted to its label and
+// docked at every tick, mostly to where it is.
 void X11Form::SetLeft(int left) {
-    m_left = left;
-    Place();
+    if (std::exchange(m_left, left) != left)
+        Place();
 }
 
 void X11Form::SetTop(int top) {
-    m_top = top;
-    Place();
+    if (std::exchange(m_top, top) != top)
+        Place();
 }
 
 void X11Form::SetWidth(int width) {
-    m_width = width;
-    Place();
+    if (std::exchange(m_width, width) != width)
+        Place();
 }
 
 void X11Form::SetHeight(int height) {
-    m_height = height;
-    Place();
+    if (std::exchange(m_height, height) != height)
+        Place();
 }
 
 void X11Form::Place() {
     m_window.resize(m_left, m_top, m_width, m_height);
+}
+
+Canvas& X11Form::PaintCanvas() {
+    const Window xid = fl_xid(&m_window);
+    if (!m_canvas || m_canvas->window() != xid) {
+        uchar r = 0, g = 0, b = 0;
+        Fl::get_color(FL_FOREGROUND_COLOR, r, g, b);
+        const auto wide = [](uchar c) { return static_cast<unsigned short>(c * 257); };
+        m_canvas = std::make_unique<Canvas>(fl_display, xid, fl_visual->visual, fl_colormap,
+                                            fl_xpixel(m_window.color()),
+                                            XRenderColor{wide(r), wide(g), wide(b), 0xFFFF});
+    }
+    return *m_canvas;
+}
+
+void X11Form::PaintNow() {
+    if (!m_window.shown())
+        return;
+    Canvas& canvas = PaintCanvas();
+    canvas.Fill(0, 0, m_width, m_height);
+    for (int i = 0; i < m_window.children(); ++i) {
+        if (auto* label = dynamic_cast<LabelWidget*>(m_window.child(i)))
+            label->Paint(canvas);
+    }
 }
 
 void X11Form::Show() {
@@ -360,10 +386,11 @@ void X11Form::Close() {
 
 std::unique_ptr<platform::Label> X11Form::AddLabel(const platform::LabelDesign& design,
                                                    std::function<void()> onClick) {
-    auto* widget = new LabelWidget(m_application, design, m_application.FontIndex(design.font.face),
-                                   Scaled(-design.font.height), Scaled(design.width), std::move(onClick));
+    auto* widget =
+        new LabelWidget(*this, design, m_application.Font(design.font.face, Scaled(-design.font.height)),
+                        m_application.dpi(), Scaled(design.width), std::move(onClick));
     m_window.add(widget);
-    auto label = std::make_unique<X11Label>(m_window, widget);
+    auto label = std::make_unique<X11Label>(*this, widget);
     label->SetCaption(design.caption);
     return label;
 }

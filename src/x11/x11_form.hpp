@@ -2,7 +2,9 @@
 
 #include "platform/platform.hpp"
 
-#include <FL/Fl_Double_Window.H>
+#include "x11/x11_text.hpp"
+
+#include <FL/Fl_Window.H>
 
 #include <X11/Xlib.h>
 
@@ -48,14 +50,20 @@ public:
     void KeepAbove(bool above);
     // Ends the modal run with this result (a button, or the close box).
     void EndModal(int result) { m_modalResult = result; }
+    X11Application& Application() const { return m_application; }
+    // What the form's window paints with, made once the window exists.
+    Canvas& PaintCanvas();
+    // Paints the background and the labels now, if the form's window is up.
+    void PaintNow();
     // Its context menu, if it has one.
     const X11PopupMenu* ContextMenu() const { return m_popupMenu; }
 
 private:
-    class FormWindow : public Fl_Double_Window {
+    class FormWindow : public Fl_Window {
     public:
         FormWindow(X11Form& form, const platform::FormDesign& design, int dpi);
         int handle(int event) override;
+        void draw() override;
 
     private:
         X11Form& m_form;
@@ -71,6 +79,7 @@ private:
     platform::FormPosition m_position;
     bool m_stayOnTop;
     FormWindow m_window;
+    std::unique_ptr<Canvas> m_canvas; // after the window, so it goes first
     int m_left;
     int m_top;
     int m_width;

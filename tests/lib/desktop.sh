@@ -53,7 +53,8 @@ desktop_start() {
 # $DESKTOP_DIR/NAME.
 desktop__xvfb() {
     local number=$DESKTOP_DIR/$2
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$number" >"$number.log" 2>&1 &
+    # DESKTOP_XVFB_SCREENS: more screens (and +xinerama) for the desktop's own server.
+    Xvfb -displayfd 3 -screen 0 "${1}x24" ${DESKTOP_XVFB_SCREENS:-} -nolisten tcp -noreset 3>"$number" >"$number.log" 2>&1 &
     DESKTOP_PIDS+=($!)
     desktop__record
     desktop__wait_for '[ -s "$number" ]' 100 || { echo "Xvfb did not start" >&2; return 1; }
