@@ -3,7 +3,7 @@
 // the panel moves), and a tick that re-docks the window where it already is.
 
 #include "program/vlmr3_unit.hpp"
-#include "x11/x11_application.hpp"
+#include "x11/application.hpp"
 
 #include <FL/Fl.H>
 

@@ -59,7 +59,8 @@ TAboutBox::TAboutBox(platform::Application& application)
       Copyright(Window->AddLabel(CopyrightDesign, {})),
       Url(Window->AddLabel(UrlDesign, [this] { UrlClick(); })), OKButton(Window->AddButton(OKButtonDesign)),
       Author(Window->AddLabel(AuthorDesign, {})) {
-    // Created in the older order: the creation handler runs at the end of the constructor.
+    // The About box sets itself up as the last step of its construction (the readout's form, whose
+    // creation handler may be cut short by a missing taskbar, is set up by its caller instead).
     FormCreate();
 }
 

@@ -6,6 +6,8 @@
 namespace velmora {
 
 int velmora3(platform::Application& Application) {
+    // "Vemora", not the tip's "Velmora": the title users have always seen on the error boxes and the
+    // application window, kept as it is.
     Application.SetTitle("Vemora Mini 3");
     TFormMain FormMain(Application);
     if (!FormMain.JvAppInstances1)

@@ -45,6 +45,8 @@ public:
     std::unique_ptr<platform::Timer> Timer1;
     std::unique_ptr<platform::Label> Label_time;
     std::unique_ptr<platform::PopupMenu> PopupMenu1;
+    // The single-instance guard, under the name the program has always given it; null when another
+    // copy runs and this one is to give way.
     std::unique_ptr<platform::InstanceGuard> JvAppInstances1;
     // Filled once at creation and used again to remove the icon (and to add it anew).
     platform::NotifyIconData TrayIconData{};

@@ -1,6 +1,6 @@
 #include "core/error_text.hpp"
 #include "program/velmora3.hpp"
-#include "x11/x11_application.hpp"
+#include "x11/application.hpp"
 
 #include <cstdio>
 #include <memory>

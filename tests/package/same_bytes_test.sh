@@ -2,16 +2,15 @@
 # Builds of the same sources in two folders give the same bytes: each pair of files named, and of
 # two Debian packages that differ, the members that do.
 #   tests/package/same_bytes_test.sh FIRST SECOND [FIRST SECOND]...
-failures=0
+source "$(dirname "$0")/../lib/check.sh"
 while (($# >= 2)); do
     first=$1 second=$2
     shift 2
     if cmp -s "$first" "$second"; then
-        echo "ok - $(basename "$first") is the same from both folders"
+        pass "$(basename "$first") is the same from both folders"
         continue
     fi
-    echo "not ok - $(basename "$first") differs between $first and $second"
-    failures=$((failures + 1))
+    fail "$(basename "$first") differs between $first and $second"
     if [[ $first == *.deb ]]; then
         unpacked=$(mktemp -d)
         dpkg-deb -R "$first" "$unpacked/first" && dpkg-deb -R "$second" "$unpacked/second" &&
@@ -19,4 +18,4 @@ while (($# >= 2)); do
         rm -rf "$unpacked"
     fi
 done
-((failures == 0))
+finish

@@ -8,19 +8,7 @@ zip=$(realpath "$1")
 driver=$(realpath "$2")
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
-passes=0
-failures=0
-check() {
-    local description=$1
-    shift
-    if "$@"; then
-        echo "ok - $description"
-        passes=$((passes + 1))
-    else
-        echo "not ok - $description"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/../lib/check.sh"
 
 unzip -q "$zip" -d "$unpacked"
 folder=$unpacked/$(basename "$zip" .zip)
@@ -39,5 +27,4 @@ asks_for_windows_10() {
 check "its header asks for Windows 10" asks_for_windows_10
 check "that runs under Wine as the built one" env VELMORA3_EXE="$folder/velmora3.exe" \
     wine "$driver" --gtest_filter='Velmora3ExeTest.*:Velmora3ResourcesTest.*:TrayTest.*' --gtest_brief=1
-echo "$passes passed, $failures failed"
-((failures == 0))
+finish

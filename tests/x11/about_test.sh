@@ -16,12 +16,12 @@ export PATH=$DESKTOP_DIR/bin:$PATH
 
 start_program
 program=$STARTED
-wait_until 50 has_tray_icon
+require "the icon is in the tray" wait_until 50 has_tray_icon
 click_icon 2
-wait_until 50 shown "$program"
+require "the readout is shown" wait_until 50 shown "$program"
 readout=$(readout_of "$program")
 click_icon 2
-wait_until 50 hidden "$program"
+require "the readout is hidden" wait_until 50 hidden "$program"
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 above() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
 
@@ -48,7 +48,7 @@ check "Enter presses OK and closes it" wait_until 50 eval '! about_open $program
 
 open_menu "$program"
 xdotool key a
-wait_until 50 about_open "$program"
+require "the About box is open" wait_until 50 about_open "$program"
 about=$(about_of "$program")
 read -r x2 y2 _ _ <<<"$(geometry_of "$about")"
 check "shown again where it was" test "$x2.$y2" = "$x.$y"
@@ -57,13 +57,13 @@ check "the close box closes it" wait_until 50 eval '! about_open $program'
 
 open_menu "$program"
 xdotool key a
-wait_until 50 about_open "$program"
+require "the About box is open" wait_until 50 about_open "$program"
 click_icon 2
 check "the tray still works while it is open: Show/Hide" wait_until 50 viewable "$readout"
 check "and the readout stays out of the stay-on-top band meanwhile" eval '! above $readout'
 open_menu "$program"
 xdotool key a
-error_box() { xdotool search --onlyvisible --pid "$program" --name '^Vemora Mini 3$' | grep -vx "$((readout))"; }
+error_box() { xdotool search --all --onlyvisible --pid "$program" --name '^Vemora Mini 3$' | grep -vx "$((readout))"; }
 check "About again is refused with the error box" wait_until 50 eval '[ -n "$(error_box)" ]'
 box=$(error_box | head -n1)
 desktop_screenshot "${SCREENSHOTS:-$DESKTOP_DIR}/refused.png"

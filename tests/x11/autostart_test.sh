@@ -27,10 +27,16 @@ stop_program "$program"
 gio launch "$entry" &
 launched=$!
 STARTED_PIDS+=("$launched")
-check "launching the entry starts exactly that copy" wait_until 50 eval \
-    '[ "$(readlink /proc/$(pgrep -n -f "My \"Tools\"/velmora3")/exe 2>/dev/null)" = "$folder/velmora3" ]'
-started=$(pgrep -n -f 'My "Tools"/velmora3')
-stop_program "$started"
+# The copy the entry started: the process whose executable is that file (in this test's own folder).
+started_copy() {
+    local proc
+    for proc in /proc/[0-9]*; do
+        [ "$(readlink "$proc/exe" 2>/dev/null)" = "$folder/velmora3" ] && { echo "${proc#/proc/}"; return; }
+    done
+    return 1
+}
+check "launching the entry starts exactly that copy" wait_until 50 started_copy
+stop_program "$(started_copy)"
 
 # Once the program is gone, the entry left in the user's folder is passed over, not run.
 mv "$folder/velmora3" "$folder/velmora3.gone"

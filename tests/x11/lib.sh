@@ -2,10 +2,11 @@
 # what they found. Each test script sources this, then calls check and friends; it exits non-zero
 # when any check failed.
 
+set -u
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/check.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/desktop.sh"
 
 : "${VELMORA3:?the program under test}" "${X11_DRIVER:?the desktop driver}"
-FAILURES=0
 STARTED_PIDS=()
 
 cleanup() {
@@ -17,15 +18,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-PASSES=0
-pass() { echo "ok - $1"; PASSES=$((PASSES + 1)); }
-fail() { echo "not ok - $1"; FAILURES=$((FAILURES + 1)); }
-# check DESCRIPTION COMMAND...: passes when the command succeeds.
-check() {
-    local description=$1
-    shift
-    if "$@"; then pass "$description"; else fail "$description"; fi
-}
 # wait_until TENTHS COMMAND...: polls until the command succeeds, at most TENTHS tenths of a second.
 wait_until() {
     local tries=$1
@@ -34,10 +26,6 @@ wait_until() {
         ((tries-- > 0)) || return 1
         sleep 0.1
     done
-}
-finish() {
-    echo "$PASSES passed, $FAILURES failed"
-    ((FAILURES == 0)) || exit 1
 }
 
 # start_program [PATH]: starts the program in the background; its PID is in $STARTED, the file
@@ -106,8 +94,10 @@ menu_window() {
     return 1
 }
 menu_open() { menu_window "$1" >/dev/null; }
-about_of() { xdotool search --onlyvisible --pid "$1" --name '^About$' 2>/dev/null | head -n1; }
+about_of() { xdotool search --all --onlyvisible --pid "$1" --name '^About$' 2>/dev/null | head -n1; }
 about_open() { [ -n "$(about_of "$1")" ]; }
+# The About box of a process has the keyboard.
+about_focused() { [ -n "$(about_of "$1")" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(about_of "$1")" ]; }
 # on_taskbar WINDOW: the window manager lists it and the window does not ask taskbars to skip it.
 on_taskbar() {
     xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$1")" &&

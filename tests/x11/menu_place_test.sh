@@ -45,7 +45,7 @@ for edge in top bottom left right; do
     desktop_panel "$(desktop_panel_config "$edge" 30)"
     start_program
     program=$STARTED
-    wait_until 50 has_tray_icon
+    require "the icon is in the tray" wait_until 50 has_tray_icon
 
     where="$edge panel"
     open_at_icon "$program"
@@ -55,18 +55,19 @@ for edge in top bottom left right; do
     where="readout beside the $edge panel"
     readout=($(geometry_of "$(readout_of "$program")"))
     xdotool mousemove $((readout[0] + 5)) $((readout[1] + 5)) click 3
-    wait_until 50 menu_open "$program"
+    require "the menu is open" wait_until 50 menu_open "$program"
     check_placed "$program" $((readout[0] + 5)) $((readout[1] + 5))
     pick "$program" 1
     check "$where: About opens the About box" wait_until 50 about_open "$program"
+    require "the About box has the keyboard" wait_until 50 about_focused "$program"
     xdotool key Return
-    wait_until 50 eval '! about_open $program'
+    require "the About box is closed" wait_until 50 eval '! about_open $program'
 
     # Exit from the readout's own menu beside the panels at the top and the bottom, from the tray
     # beside the others.
     if [ "$edge" = top ] || [ "$edge" = bottom ]; then
         xdotool mousemove $((readout[0] + 5)) $((readout[1] + 5)) click 3
-        wait_until 50 menu_open "$program"
+        require "the menu is open" wait_until 50 menu_open "$program"
         check_placed "$program" $((readout[0] + 5)) $((readout[1] + 5))
     else
         where="$edge panel"
@@ -78,7 +79,7 @@ for edge in top bottom left right; do
 
     start_program
     program=$STARTED
-    wait_until 50 has_tray_icon
+    require "the icon is in the tray" wait_until 50 has_tray_icon
     open_at_icon "$program"
     pick "$program" 2
     check "$where: Disable ends the program" ended_with "$program" 0

@@ -9,7 +9,7 @@ entry=$XDG_CONFIG_HOME/autostart/mVk_vlmr3.desktop
 start_menu_test() {
     start_program
     program=$STARTED
-    wait_until 50 has_tray_icon
+    require "the icon is in the tray" wait_until 50 has_tray_icon
 }
 
 start_menu_test
@@ -36,8 +36,9 @@ check "Escape closes it" wait_until 50 eval '! menu_open $program'
 open_menu "$program"
 xdotool key Down Down Down Up Return
 check "the arrow keys move between the rows and Enter chooses one (here About)" wait_until 50 about_open "$program"
+require "the About box has the keyboard" wait_until 50 about_focused "$program"
 xdotool key Return
-wait_until 50 eval '! about_open $program'
+require "the About box is closed" wait_until 50 eval '! about_open $program'
 
 open_menu "$program"
 xdotool key e
@@ -61,7 +62,7 @@ check "Disable with the entry already gone still ends it quietly" ended_with "$p
 start_menu_test
 open_menu "$program"
 xdotool key s
-wait_until 50 shown "$program"
+require "the readout is shown" wait_until 50 shown "$program"
 xdotool windowactivate --sync "$(readout_of "$program")" key alt+F4
 check "Alt+F4 on the readout ends the program with exit code 0" ended_with "$program" 0
 check "and keeps the entry" test -f "$entry"

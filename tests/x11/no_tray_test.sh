@@ -18,9 +18,9 @@ check "no error box came up" test "$(mapped_windows_of "$program" | wc -l)" = 1
 
 # With no icon in a tray, hiding the readout would leave no way back to the program.
 xdotool mousemove $((800 - width + 5)) $((600 - 30 - height + 5)) click 3
-wait_until 50 menu_open "$program"
+require "the menu is open" wait_until 50 menu_open "$program"
 xdotool key s
-wait_until 50 eval '! menu_open $program'
+require "the menu is closed" wait_until 50 eval '! menu_open $program'
 sleep 0.5
 check "Show/Hide from its menu keeps it shown" shown "$program"
 xdotool windowminimize "$readout"

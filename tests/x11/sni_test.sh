@@ -51,7 +51,7 @@ start_with_item() {
     program=$STARTED
     check "$host: the item registers with the watcher" wait_until 100 registered "$program"
     ITEM=$(item_of "$program")
-    wait_until 100 shows_face "${strip[@]}"
+    require "the host shows the icon" wait_until 100 shows_face "${strip[@]}"
 }
 host_windows() { "$X11_DRIVER" viewable; }
 # host_menu_key KEY: opens the host's own menu on the icon and, once it is up (one more window on
@@ -84,8 +84,9 @@ check_host() {
 
     host_menu_key a
     check "$host: About in the host's menu shows the About box" wait_until 50 about_open "$program"
+    require "the About box has the keyboard" wait_until 50 about_focused "$program"
     xdotool key Return
-    wait_until 50 eval '! about_open $program'
+    require "the About box is closed" wait_until 50 eval '! about_open $program'
     host_menu_key e
     check "$host: Exit in the host's menu ends the program" ended_with "$program" 0
     check "$host: and keeps the autostart entry" test -f "$entry"
@@ -97,7 +98,7 @@ check_host() {
 
 restart_host() {
     kill "$DESKTOP_HOST_PID" && wait "$DESKTOP_HOST_PID"
-    wait_until 50 eval '! desktop_watcher_runs'
+    require "the watcher is gone" wait_until 50 eval '! desktop_watcher_runs'
     desktop_watcher_host "$@"
 }
 
@@ -130,14 +131,14 @@ check "xfce4-panel killed and started again five times: the icon is back each ti
 
 check "after the restarts a close request still ends it" stop_program "$program"
 kill "$DESKTOP_HOST_PID" && wait "$DESKTOP_HOST_PID"
-wait_until 50 eval '! desktop_watcher_runs'
+require "the watcher is gone" wait_until 50 eval '! desktop_watcher_runs'
 
 # lxqt-panel (Qt), at the bottom, with its status tray and without its XEmbed tray.
 sed -i 's/^plugins=.*/plugins=desktopswitch,statusnotifier/' "$XDG_CONFIG_HOME/lxqt/panel.conf"
 desktop_watcher_host lxqt-panel lxqt-panel
 check_host lxqt-panel 728 40
 kill "$DESKTOP_HOST_PID" && wait "$DESKTOP_HOST_PID"
-wait_until 50 eval '! desktop_watcher_runs'
+require "the watcher is gone" wait_until 50 eval '! desktop_watcher_runs'
 
 # A watcher that comes after the start takes the icon from the XEmbed tray.
 desktop_panel "$(desktop_panel_config top 30)"

@@ -38,7 +38,7 @@ desktop_bus
 desktop_host xfce4-panel xfce4-panel
 check_host xfce4-panel
 kill "$DESKTOP_HOST_PID" && wait "$DESKTOP_HOST_PID"
-wait_until 50 eval '! "$X11_DRIVER" tray'
+require "the tray host is gone" wait_until 50 eval '! "$X11_DRIVER" tray'
 
 desktop_host trayer trayer --edge bottom --align right --widthtype request --height 28 --SetDockType true \
     --SetPartialStrut true

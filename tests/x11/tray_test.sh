@@ -29,7 +29,7 @@ click_icon 2
 check "a second double click hides it" wait_until 50 hidden "$program"
 
 click_icon 2
-wait_until 50 shown "$program"
+require "the readout is shown" wait_until 50 shown "$program"
 xdotool windowminimize "$(readout_of "$program")"
 check "a minimise request hides it" wait_until 50 hidden "$program"
 check "rather than leaving it iconified" bash -c "! xprop -id $readout WM_STATE 2>/dev/null | grep -q Iconic"
@@ -42,8 +42,7 @@ desktop_panel
 check "and comes back when a tray host starts again" wait_until 50 has_tray_icon
 
 # Panels on two edges: the one that holds the tray, here the top one. There is a panel all along.
-click_icon 2
-wait_until 50 shown "$program"
+require "the readout is shown" shown "$program"
 bottom=$(desktop_panel_config bottom 30)
 sed -i 's/^panel_items = .*/panel_items = LTC/' "$bottom"
 stock=$DESKTOP_PANEL_PID

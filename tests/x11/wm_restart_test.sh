@@ -7,7 +7,7 @@ desktop_start 800x600
 desktop_panel
 start_program
 program=$STARTED
-wait_until 50 has_tray_icon
+require "the icon is in the tray" wait_until 50 has_tray_icon
 
 restarts() {
     local i

@@ -1,7 +1,7 @@
-#include "x11/x11_message_box.hpp"
+#include "x11/message_box.hpp"
 
 #include "core/dpi.hpp"
-#include "x11/x11_handles.hpp"
+#include "x11/handles.hpp"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>

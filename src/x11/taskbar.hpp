@@ -1,14 +1,13 @@
 #pragma once
 
 #include "platform/platform.hpp"
+#include "x11/atoms.hpp"
 
 #include <X11/Xlib.h>
 
 #include <optional>
 
 namespace velmora::x11 {
-
-struct Atoms;
 
 // What stands in for the shell's taskbar on an EWMH desktop: the panel. The work area against the
 // primary screen tells its edge and strip; where that says nothing or too much (no struts, panels

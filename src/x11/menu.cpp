@@ -1,9 +1,9 @@
-#include "x11/x11_menu.hpp"
+#include "x11/menu.hpp"
 
 #include "core/accelerators.hpp"
 #include "core/dpi.hpp"
 #include "core/popup.hpp"
-#include "x11/x11_application.hpp"
+#include "x11/application.hpp"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Window.H>

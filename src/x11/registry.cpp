@@ -1,7 +1,7 @@
-#include "x11/x11_registry.hpp"
+#include "x11/registry.hpp"
 
 #include "core/autostart.hpp"
-#include "x11/x11_handles.hpp"
+#include "x11/handles.hpp"
 
 #include <fcntl.h>
 #include <pwd.h>

@@ -1,7 +1,7 @@
-#include "x11/x11_instance.hpp"
+#include "x11/instance_guard.hpp"
 
 #include "core/instance_key.hpp"
-#include "x11/x11_handles.hpp"
+#include "x11/handles.hpp"
 
 #include <FL/Fl.H>
 

@@ -1,6 +1,4 @@
-#include "x11/x11_properties.hpp"
-
-#include "x11/x11_application.hpp"
+#include "x11/properties.hpp"
 
 #include <X11/Xatom.h>
 #include <X11/Xproto.h>
@@ -43,6 +41,16 @@ constexpr long MotifMove = 4, MotifClose = 32;
 constexpr long MotifBorder = 2, MotifTitle = 8, MotifMenu = 16;
 
 } // namespace
+
+Point PointerPosition(Display* display) {
+    Window root = 0, child = 0;
+    Point at{};
+    int windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &at.x, &at.y, &windowX, &windowY,
+                  &buttons);
+    return at;
+}
 
 void JoinGroup(Display* display, const Atoms& atoms, Window window, Window leader) {
     XChangeProperty(display, window, atoms.wmClientLeader, XA_WINDOW, 32, PropModeReplace,

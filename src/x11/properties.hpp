@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/dock.hpp"
+#include "x11/atoms.hpp"
+
 #include <X11/Xlib.h>
 
 #include <string>
@@ -11,10 +14,11 @@ namespace velmora::x11 {
 // type, or the window is gone).
 std::vector<long> WindowProperty(Display* display, Window window, Atom property, Atom type);
 
-struct Atoms;
-
 // Names a window, in both the old Latin-1 property and the UTF-8 one.
 void SetWindowName(Display* display, const Atoms& atoms, Window window, const std::string& name);
+
+// Where the pointer is on the screen.
+Point PointerPosition(Display* display);
 
 // Puts a window in the group of the program's windows that the leader window leads.
 void JoinGroup(Display* display, const Atoms& atoms, Window window, Window leader);

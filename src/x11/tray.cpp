@@ -1,9 +1,8 @@
-#include "x11/x11_tray.hpp"
+#include "x11/tray.hpp"
 
 #include "core/dpi.hpp"
 #include "core/icon.hpp"
-#include "x11/x11_application.hpp"
-#include "x11/x11_properties.hpp"
+#include "x11/properties.hpp"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
@@ -130,23 +129,22 @@ private:
     int m_pad = 0;
 };
 
-TrayIcon::TrayIcon(X11Application& application, Window manager, std::string tip,
+TrayIcon::TrayIcon(const DisplayContext& context, Window manager, std::string tip,
                    std::function<void(std::intptr_t)> onMouse)
-    : m_application(application), m_display(application.display()), m_manager(manager), m_tip(std::move(tip)),
-      m_onMouse(std::move(onMouse)), m_visual(HostAlphaVisual(m_display, application.atoms(), manager)),
+    : m_display(context.display), m_dpi(context.dpi), m_manager(manager), m_tip(std::move(tip)),
+      m_onMouse(std::move(onMouse)), m_visual(HostAlphaVisual(m_display, context.atoms, manager)),
       m_colormap(m_visual ? UniqueColormap(m_display, XCreateColormap(m_display, DefaultRootWindow(m_display),
                                                                       m_visual, AllocNone))
                           : UniqueColormap()),
-      m_window(m_display,
-               CreateIconWindow(m_display, application.atoms(), m_tip,
-                                IconSize(m_display, application.atoms(), manager, application.dpi()),
-                                m_visual, m_colormap.get())) {
+      m_window(m_display, CreateIconWindow(m_display, context.atoms, m_tip,
+                                           IconSize(m_display, context.atoms, manager, m_dpi), m_visual,
+                                           m_colormap.get())) {
     // To hear of the manager's end, and with it of the icon's.
     XSelectInput(m_display, m_manager, StructureNotifyMask);
     XEvent request{};
     request.xclient.type = ClientMessage;
     request.xclient.window = m_manager;
-    request.xclient.message_type = application.atoms().netSystemTrayOpcode;
+    request.xclient.message_type = context.atoms.netSystemTrayOpcode;
     request.xclient.format = 32;
     request.xclient.data.l[0] = CurrentTime;
     request.xclient.data.l[1] = SystemTrayRequestDock;
@@ -268,8 +266,8 @@ void TrayIcon::OnTipTimeout(void* self) {
 
 void TrayIcon::ShowTip() {
     if (!m_tipWindow)
-        m_tipWindow = std::make_unique<TipWindow>(m_tip, m_application.dpi());
-    const Point pointer = m_application.CursorPos();
+        m_tipWindow = std::make_unique<TipWindow>(m_tip, m_dpi);
+    const Point pointer = PointerPosition(m_display);
     m_tipWindow->ShowNear(pointer.x, pointer.y);
 }
 

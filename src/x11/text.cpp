@@ -1,4 +1,4 @@
-#include "x11/x11_text.hpp"
+#include "x11/text.hpp"
 
 #include <algorithm>
 

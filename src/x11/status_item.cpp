@@ -1,8 +1,8 @@
-#include "x11/x11_status_item.hpp"
+#include "x11/status_item.hpp"
 
 #include "core/accelerators.hpp"
 #include "core/icon.hpp"
-#include "x11/x11_menu.hpp"
+#include "x11/menu.hpp"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "platform/platform.hpp"
-#include "x11/x11_bus.hpp"
-#include "x11/x11_handles.hpp"
-#include "x11/x11_status_item.hpp"
-#include "x11/x11_taskbar.hpp"
-#include "x11/x11_text.hpp"
-#include "x11/x11_tray.hpp"
+#include "x11/atoms.hpp"
+#include "x11/bus.hpp"
+#include "x11/handles.hpp"
+#include "x11/status_item.hpp"
+#include "x11/taskbar.hpp"
+#include "x11/text.hpp"
+#include "x11/tray.hpp"
 
 #include <X11/Xlib.h>
 
@@ -20,16 +21,6 @@
 namespace velmora::x11 {
 
 class X11Form;
-
-// The atoms this layer speaks, interned once.
-struct Atoms {
-    explicit Atoms(Display* display);
-    Atom wmProtocols, wmDeleteWindow, wmClientLeader, netWmName, netWmPid, netWmState, netWmStateAbove,
-        netWmStateSkipTaskbar, netWmStateSkipPager, netWmUserTime, netActiveWindow, netWorkarea,
-        netCurrentDesktop, netClientList, netWmWindowType, netWmWindowTypeDock, netWmStrut, netWmStrutPartial,
-        xembedInfo, wmState, manager, netSystemTray, netSystemTrayOpcode, netSystemTrayIconSize,
-        netSystemTrayVisual, netWmStateModal, netWmWindowTypeDialog, motifWmHints, utf8String;
-};
 
 class X11Application : public platform::Application {
 public:

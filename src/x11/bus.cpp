@@ -1,4 +1,4 @@
-#include "x11/x11_bus.hpp"
+#include "x11/bus.hpp"
 
 #include <FL/Fl.H>
 

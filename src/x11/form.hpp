@@ -2,7 +2,7 @@
 
 #include "platform/platform.hpp"
 
-#include "x11/x11_text.hpp"
+#include "x11/text.hpp"
 
 #include <FL/Fl_Window.H>
 

@@ -1,7 +1,7 @@
-#include "x11/x11_taskbar.hpp"
+#include "x11/taskbar.hpp"
 
-#include "x11/x11_application.hpp"
-#include "x11/x11_properties.hpp"
+#include "x11/atoms.hpp"
+#include "x11/properties.hpp"
 
 #include <X11/Xatom.h>
 

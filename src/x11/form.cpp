@@ -1,10 +1,10 @@
-#include "x11/x11_form.hpp"
+#include "x11/form.hpp"
 
 #include "core/dpi.hpp"
 #include "core/icon.hpp"
-#include "x11/x11_application.hpp"
-#include "x11/x11_menu.hpp"
-#include "x11/x11_properties.hpp"
+#include "x11/application.hpp"
+#include "x11/menu.hpp"
+#include "x11/properties.hpp"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>

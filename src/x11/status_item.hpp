@@ -2,7 +2,7 @@
 
 #include "core/dock.hpp"
 #include "platform/platform.hpp"
-#include "x11/x11_bus.hpp"
+#include "x11/bus.hpp"
 
 #include <cstddef>
 #include <functional>

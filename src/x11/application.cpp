@@ -1,13 +1,13 @@
-#include "x11/x11_application.hpp"
+#include "x11/application.hpp"
 
 #include "core/autostart.hpp"
 
-#include "x11/x11_form.hpp"
-#include "x11/x11_instance.hpp"
-#include "x11/x11_menu.hpp"
-#include "x11/x11_message_box.hpp"
-#include "x11/x11_properties.hpp"
-#include "x11/x11_registry.hpp"
+#include "x11/form.hpp"
+#include "x11/instance_guard.hpp"
+#include "x11/menu.hpp"
+#include "x11/message_box.hpp"
+#include "x11/properties.hpp"
+#include "x11/registry.hpp"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
@@ -59,37 +59,6 @@ Window CreateLeader(Display* display, const Atoms& atoms, int argc, char** argv)
 }
 
 } // namespace
-
-Atoms::Atoms(Display* display)
-    : wmProtocols(XInternAtom(display, "WM_PROTOCOLS", False)),
-      wmDeleteWindow(XInternAtom(display, "WM_DELETE_WINDOW", False)),
-      wmClientLeader(XInternAtom(display, "WM_CLIENT_LEADER", False)),
-      netWmName(XInternAtom(display, "_NET_WM_NAME", False)),
-      netWmPid(XInternAtom(display, "_NET_WM_PID", False)),
-      netWmState(XInternAtom(display, "_NET_WM_STATE", False)),
-      netWmStateAbove(XInternAtom(display, "_NET_WM_STATE_ABOVE", False)),
-      netWmStateSkipTaskbar(XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False)),
-      netWmStateSkipPager(XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False)),
-      netWmUserTime(XInternAtom(display, "_NET_WM_USER_TIME", False)),
-      netActiveWindow(XInternAtom(display, "_NET_ACTIVE_WINDOW", False)),
-      netWorkarea(XInternAtom(display, "_NET_WORKAREA", False)),
-      netCurrentDesktop(XInternAtom(display, "_NET_CURRENT_DESKTOP", False)),
-      netClientList(XInternAtom(display, "_NET_CLIENT_LIST", False)),
-      netWmWindowType(XInternAtom(display, "_NET_WM_WINDOW_TYPE", False)),
-      netWmWindowTypeDock(XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False)),
-      netWmStrut(XInternAtom(display, "_NET_WM_STRUT", False)),
-      netWmStrutPartial(XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False)),
-      xembedInfo(XInternAtom(display, "_XEMBED_INFO", False)),
-      wmState(XInternAtom(display, "WM_STATE", False)), manager(XInternAtom(display, "MANAGER", False)),
-      netSystemTray(XInternAtom(
-          display, ("_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display))).c_str(), False)),
-      netSystemTrayOpcode(XInternAtom(display, "_NET_SYSTEM_TRAY_OPCODE", False)),
-      netSystemTrayIconSize(XInternAtom(display, "_NET_SYSTEM_TRAY_ICON_SIZE", False)),
-      netSystemTrayVisual(XInternAtom(display, "_NET_SYSTEM_TRAY_VISUAL", False)),
-      netWmStateModal(XInternAtom(display, "_NET_WM_STATE_MODAL", False)),
-      netWmWindowTypeDialog(XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False)),
-      motifWmHints(XInternAtom(display, "_MOTIF_WM_HINTS", False)),
-      utf8String(XInternAtom(display, "UTF8_STRING", False)) {}
 
 X11Application::X11Application(int argc, char** argv)
     : m_display(OpenDisplay()), m_atoms(m_display), m_dpi(DisplayDpi(m_display)),
@@ -376,7 +345,8 @@ bool X11Application::NotifyIcon(platform::NotifyAction action, const platform::N
     const Window manager = XGetSelectionOwner(m_display, m_atoms.netSystemTray);
     if (manager == None)
         return false;
-    m_trayIcon = std::make_unique<TrayIcon>(*this, manager, data.tip, deliver);
+    m_trayIcon =
+        std::make_unique<TrayIcon>(DisplayContext{m_display, m_atoms, m_dpi}, manager, data.tip, deliver);
     return true;
 }
 
@@ -397,13 +367,7 @@ void X11Application::LoseBus() {
 Point X11Application::CursorPos() const {
     if (m_menuRequestedAt)
         return *m_menuRequestedAt;
-    Window root = 0, child = 0;
-    Point at{};
-    int windowX = 0, windowY = 0;
-    unsigned int buttons = 0;
-    XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &at.x, &at.y, &windowX, &windowY,
-                  &buttons);
-    return at;
+    return PointerPosition(m_display);
 }
 
 std::unique_ptr<platform::Registry> X11Application::CreateRegistry(std::uint32_t) {

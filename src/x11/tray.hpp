@@ -1,7 +1,8 @@
 #pragma once
 
 #include "platform/platform.hpp"
-#include "x11/x11_handles.hpp"
+#include "x11/atoms.hpp"
+#include "x11/handles.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrender.h>
@@ -11,8 +12,6 @@
 
 namespace velmora::x11 {
 
-class X11Application;
-
 // An icon in the desktop's system tray, by the XEmbed system-tray protocol: a small window of our
 // own that the tray host embeds. It draws the program's icon at whatever size the host gives it,
 // shows its tip on hover, and turns presses on it into the Windows-numbered mouse messages
@@ -20,7 +19,7 @@ class X11Application;
 class TrayIcon {
 public:
     // Docks a new icon with the tray manager; onMouse receives each mouse message.
-    TrayIcon(X11Application& application, Window manager, std::string tip,
+    TrayIcon(const DisplayContext& context, Window manager, std::string tip,
              std::function<void(std::intptr_t)> onMouse);
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
@@ -37,8 +36,8 @@ private:
     void HideTip();
     static void OnTipTimeout(void* self);
 
-    X11Application& m_application;
     Display* m_display;
+    int m_dpi;
     Window m_manager;
     std::string m_tip;
     std::function<void(std::intptr_t)> m_onMouse;
