@@ -66,9 +66,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     windowClass.hbrBackground = GetSysColorBrush(COLOR_MENU);
     windowClass.lpszClassName = WindowClass;
     RegisterClassW(&windowClass);
-    const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WindowClass, L"floor", WS_POPUP,
-                                        GetSystemMetrics(SM_CXSCREEN) - 100, GetSystemMetrics(SM_CYSCREEN) - 60,
-                                        70, 19, nullptr, nullptr, instance, nullptr);
+    const HWND window =
+        CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WindowClass, L"floor", WS_POPUP,
+                        GetSystemMetrics(SM_CXSCREEN) - 100, GetSystemMetrics(SM_CYSCREEN) - 60, 70, 19,
+                        nullptr, nullptr, instance, nullptr);
     if (!window)
         return 1;
 

@@ -195,24 +195,55 @@ std::uint64_t Application::TickCount() const {
     return GetTickCount64();
 }
 
+// The tick asks where the taskbar and the work area are; the answers are kept, for asking the shell
+// costs it a cross-process round trip and the system a walk of its windows and screens. The system
+// tells every top-level window when they may have changed: WM_SETTINGCHANGE (the work area),
+// WM_DISPLAYCHANGE (the screens), TaskbarCreated (a new shell), and the form hears WM_DPICHANGED. An
+// auto-hidden taskbar dragged to another edge changes no work area and says nothing; its frame
+// does, and so does a taskbar that is gone: the frame is the one question left in a tick.
 Rect Application::WorkArea() {
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    return {area.left, area.top, area.right, area.bottom};
+    if (!m_workArea) {
+        RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+        m_workArea = Rect{area.left, area.top, area.right, area.bottom};
+    }
+    return *m_workArea;
 }
 
 std::uintptr_t Application::FindTaskbar() {
-    return reinterpret_cast<std::uintptr_t>(FindWindowW(L"Shell_TrayWnd", nullptr));
+    if (RECT frame; m_taskbar && !(GetWindowRect(m_taskbar, &frame) && EqualRect(&frame, &m_taskbarFrame))) {
+        m_taskbar = nullptr;
+        m_taskbarPosition.reset();
+    }
+    if (!m_taskbar) {
+        m_taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+        // Not found, the system's last error is still FindWindow's, for the error box.
+        if (m_taskbar && !GetWindowRect(m_taskbar, &m_taskbarFrame))
+            m_taskbarFrame = {};
+    }
+    return reinterpret_cast<std::uintptr_t>(m_taskbar);
 }
 
 std::optional<platform::TaskbarPosition> Application::QueryTaskbarPosition(std::uintptr_t taskbar) {
+    const HWND window = reinterpret_cast<HWND>(taskbar);
+    if (m_taskbarPosition && window == m_taskbar)
+        return m_taskbarPosition;
     APPBARDATA data{};
     data.cbSize = sizeof data;
-    data.hWnd = reinterpret_cast<HWND>(taskbar);
+    data.hWnd = window;
     if (!SHAppBarMessage(ABM_GETTASKBARPOS, &data))
         return std::nullopt;
-    return platform::TaskbarPosition{static_cast<int>(data.uEdge),
-                                     {data.rc.left, data.rc.top, data.rc.right, data.rc.bottom}};
+    const platform::TaskbarPosition position{static_cast<int>(data.uEdge),
+                                             {data.rc.left, data.rc.top, data.rc.right, data.rc.bottom}};
+    if (window == m_taskbar)
+        m_taskbarPosition = position;
+    return position;
+}
+
+void Application::ForgetShell() {
+    m_taskbar = nullptr;
+    m_taskbarPosition.reset();
+    m_workArea.reset();
 }
 
 std::string Application::TaskbarFailureText(platform::TaskbarFailure failure) const {
@@ -311,6 +342,10 @@ LRESULT Application::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
         if (m_mainForm)
             platform::Dispatch(*this, [this] { m_mainForm->Close(); });
         return 0;
+    case WM_SETTINGCHANGE:
+    case WM_DISPLAYCHANGE:
+        ForgetShell();
+        break;
     case WM_COPYDATA:
         // A second copy hands over its arguments; this program has no use for them.
         return TRUE;
@@ -324,6 +359,8 @@ LRESULT Application::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
         }
         break;
     }
+    if (message == m_taskbarCreated)
+        ForgetShell();
     return DefaultWindowProc(window, message, wParam, lParam);
 }
 

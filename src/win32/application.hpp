@@ -58,6 +58,10 @@ public:
     // Waits for the next message and handles it.
     void HandleNextMessage();
 
+    // What the shell said of the taskbar and the work area is asked again (the screen having
+    // changed, or the shell).
+    void ForgetShell();
+
     // The form shown modally, if one is.
     const Form* ModalForm() const { return m_modalForm; }
     // While it lives, a form is shown modally: the program's other windows take no input and the
@@ -93,6 +97,12 @@ private:
     std::unordered_map<UINT_PTR, std::function<void()>> m_timers;
     std::deque<std::function<void()>> m_posted;
     UINT m_taskbarCreated;
+    // The shell's last answers, kept until a message says they may have changed or the taskbar's
+    // frame shows it (see FindTaskbar).
+    HWND m_taskbar = nullptr;
+    RECT m_taskbarFrame{};
+    std::optional<platform::TaskbarPosition> m_taskbarPosition;
+    std::optional<Rect> m_workArea;
     IconHandle m_icon;
     // Last, so it is destroyed first, while the state its last messages reach is whole.
     WindowHandle m_window;

@@ -10,17 +10,6 @@
 
 namespace velmora::win32 {
 
-namespace {
-
-// A DC to measure text in a font with, before any window paints it.
-DcHandle MeasuringDc(HFONT font) {
-    DcHandle dc(CreateCompatibleDC(nullptr));
-    SelectObject(dc.get(), font);
-    return dc;
-}
-
-} // namespace
-
 Label::Label(Form& form, const platform::LabelDesign& design, std::function<void()> onClick)
     : m_form(form), m_designLeft(design.left), m_designTop(design.top),
       m_designWrapWidth(design.wordWrap ? design.width : 0), m_face(Widen(design.font.face)),
@@ -34,7 +23,10 @@ Label::~Label() {
 }
 
 void Label::SetCaption(std::string_view caption) {
-    m_caption = Widen(caption);
+    std::wstring wide = Widen(caption);
+    if (wide == m_caption)
+        return;
+    m_caption = std::move(wide);
     Measure();
 }
 
@@ -45,8 +37,12 @@ void Label::Scale() {
     FontHandle font(CreateFontW(m_form.Scale(m_fontHeight), 0, 0, 0, FW_NORMAL, FALSE, m_underline, FALSE,
                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                 DEFAULT_PITCH | FF_DONTCARE, m_face.c_str()));
-    if (!font)
+    DcHandle dc(CreateCompatibleDC(nullptr));
+    if (!font || !dc)
         throw platform::Error(LastErrorText());
+    SelectObject(dc.get(), font.get());
+    // The DC goes before the font it holds.
+    m_measuringDc = std::move(dc);
     m_font = std::move(font);
     Measure();
 }
@@ -54,7 +50,7 @@ void Label::Scale() {
 void Label::Measure() {
     // Wrapped, the text keeps the label's width, which only a word longer than that widens.
     RECT bounds{0, 0, m_wrapWidth, 0};
-    DrawTextW(MeasuringDc(m_font.get()).get(), m_caption.c_str(), static_cast<int>(m_caption.size()), &bounds,
+    DrawTextW(m_measuringDc.get(), m_caption.c_str(), static_cast<int>(m_caption.size()), &bounds,
               Format() | DT_CALCRECT);
     m_width = std::max(m_wrapWidth, static_cast<int>(bounds.right));
     m_height = bounds.bottom;

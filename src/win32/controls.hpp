@@ -56,6 +56,8 @@ private:
     int m_top = 0;
     int m_wrapWidth = 0;
     FontHandle m_font;
+    // A memory DC with the font chosen, kept for measuring: made once, not once a tick.
+    DcHandle m_measuringDc;
     std::wstring m_caption;
     int m_width = 0;
     int m_height = 0;

@@ -173,12 +173,15 @@ int Form::Scale(int designValue) const {
     return ScaleForDpi(designValue, m_dpi);
 }
 
+// A hidden window is painted whole when it is shown: until then there is nothing to repaint.
 void Form::Invalidate() const {
-    InvalidateRect(Window(), nullptr, TRUE);
+    if (IsWindowVisible(Window()))
+        InvalidateRect(Window(), nullptr, TRUE);
 }
 
 void Form::TakeDensity(int dpi, const RECT& suggested) {
     m_dpi = dpi;
+    m_application.ForgetShell();
     for (Label* label : m_labels)
         label->Scale();
     for (Button* button : m_buttons)
