@@ -95,6 +95,8 @@ void Application::Run() {
 }
 
 void Application::HandleNextMessage() {
+    for (Form* form : m_forms)
+        form->PlaceHeldFrame();
     MSG message;
     if (GetMessageW(&message, nullptr, 0, 0) <= 0)
         m_terminated = true;

@@ -93,6 +93,7 @@ void Form::Show() {
         Move((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2);
     // Appearing is no reason to take the keyboard from the user's window (under Wine an activated
     // popup would also become the window manager's to place).
+    PlaceHeldFrame();
     if (m_application.IsMainForm(*this))
         ShowWindow(m_application.Window(), SW_SHOWNOACTIVATE);
     ShowWindow(Window(), SW_SHOWNOACTIVATE);
@@ -181,6 +182,7 @@ void Form::Invalidate() const {
 
 void Form::TakeDensity(int dpi, const RECT& suggested) {
     m_dpi = dpi;
+    m_heldFrame.reset();
     m_application.ForgetShell();
     for (Label* label : m_labels)
         label->Scale();
@@ -216,20 +218,44 @@ void Form::KeepOnTop(bool onTop) const {
 }
 
 RECT Form::Frame() const {
+    if (m_heldFrame)
+        return *m_heldFrame;
     RECT frame;
     GetWindowRect(Window(), &frame);
     return frame;
 }
 
 // Moving keeps the size and resizing the place, so that neither undoes what someone else changed.
-void Form::Move(int left, int top) const {
-    SetWindowPos(Window(), nullptr, left, top, 0, 0,
-                 SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOOWNERZORDER);
+void Form::Move(int left, int top) {
+    RECT frame = Frame();
+    OffsetRect(&frame, left - frame.left, top - frame.top);
+    Place(frame, SWP_NOSIZE);
 }
 
-void Form::Resize(int width, int height) const {
-    SetWindowPos(Window(), nullptr, 0, 0, width, height,
-                 SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOOWNERZORDER);
+void Form::Resize(int width, int height) {
+    RECT frame = Frame();
+    frame.right = frame.left + width;
+    frame.bottom = frame.top + height;
+    Place(frame, SWP_NOMOVE);
+}
+
+// A hidden window keeps the frame the program gives it here, and takes it when it is shown or the
+// program waits for input: the readout's first slide, from its design place to the taskbar, is
+// hundreds of moves of a window nobody sees, and each move the system would carry to the display
+// (about a millisecond apiece under Wine). Others see the frame once the program is idle.
+void Form::Place(const RECT& frame, UINT keep) {
+    if (!Visible()) {
+        m_heldFrame = frame;
+        return;
+    }
+    SetWindowPos(Window(), nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                 keep | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOOWNERZORDER);
+}
+
+void Form::PlaceHeldFrame() {
+    if (const std::optional<RECT> frame = std::exchange(m_heldFrame, std::nullopt))
+        SetWindowPos(Window(), nullptr, frame->left, frame->top, frame->right - frame->left,
+                     frame->bottom - frame->top, SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOOWNERZORDER);
 }
 
 void Form::Paint(HWND window) const {

@@ -5,6 +5,7 @@
 #include "platform/platform.hpp"
 #include "win32/unique_handle.hpp"
 
+#include <optional>
 #include <vector>
 
 namespace velmora::win32 {
@@ -51,6 +52,8 @@ public:
     void Detach(const Label& label);
     void Detach(const Button& button);
     void Detach(const Picture& picture);
+    // Gives the window the frame the program set while it was hidden (see Place).
+    void PlaceHeldFrame();
     // While another form is modal, a stay-on-top form leaves its band.
     void KeepOnTop(bool onTop) const;
 
@@ -62,8 +65,9 @@ private:
     // large as the system suggests.
     void TakeDensity(int dpi, const RECT& suggested);
     RECT Frame() const;
-    void Move(int left, int top) const;
-    void Resize(int width, int height) const;
+    void Move(int left, int top);
+    void Resize(int width, int height);
+    void Place(const RECT& frame, UINT keep);
     void Paint(HWND window) const;
     const Label* LabelAt(LPARAM clientPoint) const;
 
@@ -76,6 +80,7 @@ private:
     bool m_stayOnTop;
     platform::FormPosition m_position;
     bool m_shownBefore = false;
+    std::optional<RECT> m_heldFrame;
     int m_dpi = USER_DEFAULT_SCREEN_DPI;
     std::vector<Label*> m_labels;
     std::vector<Button*> m_buttons;

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,29 +42,37 @@ bool WaitForTicks(HWND readout, int ticks) {
     return true;
 }
 
-TEST(NoTaskbarTest, StartReportsTheSystemErrorOnceThenKeepsTheReadoutUpAtItsDesignPlaceWithATaskbarButton) {
-    const InstalledCopy installed(L"no-taskbar");
+// Ends the session's shell, and with it the taskbar. The error box's text for the missing taskbar:
+// what the system's last error says once looking for the taskbar found none.
+std::wstring EndShell() {
     // The session starts its shell with the first process that asks for the desktop.
     GetDesktopWindow();
     const HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
-    ASSERT_NE(taskbar, nullptr);
+    if (!taskbar)
+        throw std::runtime_error("the session has no taskbar");
     DWORD shellId = 0;
     GetWindowThreadProcessId(taskbar, &shellId);
     const KernelHandle shell(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, shellId));
-    ASSERT_TRUE(shell);
-    ASSERT_TRUE(TerminateProcess(shell.get(), 1));
-    ASSERT_EQ(WaitForSingleObject(shell.get(), Patience), WAIT_OBJECT_0);
+    if (!shell || !TerminateProcess(shell.get(), 1) ||
+        WaitForSingleObject(shell.get(), Patience) != WAIT_OBJECT_0)
+        throw SystemFailure("ending the shell");
     SetLastError(0);
-    ASSERT_EQ(FindWindowW(L"Shell_TrayWnd", nullptr), nullptr);
+    if (FindWindowW(L"Shell_TrayWnd", nullptr))
+        throw std::runtime_error("the taskbar outlived its shell");
     const DWORD code = GetLastError();
+    return code ? L"System Error.  Code: " + std::to_wstring(code) + L".\n" + SystemText(code) + L"."
+                : L"A call to an OS function failed.";
+}
+
+TEST(NoTaskbarTest, StartReportsTheSystemErrorOnceThenKeepsTheReadoutUpAtItsDesignPlaceWithATaskbarButton) {
+    const InstalledCopy installed(L"no-taskbar");
+    const std::wstring missing = EndShell();
 
     const Process program(installed.Exe());
     const HWND box = program.AwaitShown(DialogWindowClass);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(WindowText(box), L"Vemora Mini 3");
-    EXPECT_EQ(MessageBoxText(box),
-              code ? L"System Error.  Code: " + std::to_wstring(code) + L".\n" + SystemText(code) + L"."
-                   : L"A call to an OS function failed.");
+    EXPECT_EQ(MessageBoxText(box), missing);
     // At once, by the creation's own attempt: the loop that shows the readout has not started.
     const HWND main = program.Window(FormWindowClass, L"FormMain");
     ASSERT_NE(main, nullptr);
@@ -113,6 +123,22 @@ TEST(NoTaskbarTest, StartReportsTheSystemErrorOnceThenKeepsTheReadoutUpAtItsDesi
         EXPECT_TRUE(IsWindowVisible(application));
         EXPECT_FALSE(IsIconic(application));
     }
+}
+
+// The taskbar's window is what the program knows it by between the shell's messages: gone, it is
+// looked for again, and its absence reported as at start.
+TEST(NoTaskbarTest, TaskbarGoneWhileTheProgramRunsIsReported) {
+    const InstalledCopy installed(L"taskbar-gone");
+    const Process program(installed.Exe());
+    ASSERT_TRUE(program.WaitUntilStarted());
+    const HWND main = program.Window(FormWindowClass, L"FormMain");
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return IsDocked(main); }));
+
+    const std::wstring missing = EndShell();
+    const HWND box = program.AwaitShown(DialogWindowClass);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageBoxText(box), missing);
 }
 
 } // namespace
