@@ -78,28 +78,23 @@ std::string Application::ExeName() const {
     return Narrow(ModulePath());
 }
 
-void Application::SetShowMainForm(bool show) {
-    m_showMainForm = show;
-}
-
 void Application::RemoveTaskbarButton() {
     // The whole extended style becomes the tool-window style.
     SetWindowLongW(Window(), GWL_EXSTYLE, WS_EX_TOOLWINDOW);
 }
 
 void Application::Run() {
-    if (m_showMainForm && m_mainForm)
-        m_mainForm->Show();
-    while (!m_terminated)
+    ShowMainFormAtStart();
+    while (!Terminated())
         HandleNextMessage();
 }
 
 void Application::HandleNextMessage() {
-    for (Form* form : m_forms)
-        form->PlaceHeldFrame();
+    for (platform::FormBase* form : Forms())
+        static_cast<Form*>(form)->PlaceHeldFrame();
     MSG message;
     if (GetMessageW(&message, nullptr, 0, 0) <= 0)
-        m_terminated = true;
+        LoopEnded();
     else
         Deliver(message);
 }
@@ -108,7 +103,7 @@ void Application::ProcessMessages() {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
-            m_terminated = true;
+            LoopEnded();
             continue;
         }
         Deliver(message);
@@ -117,7 +112,7 @@ void Application::ProcessMessages() {
 
 void Application::Deliver(MSG& message) {
     // The modal form's dialog keys: Enter presses its default button, Tab moves between its buttons.
-    if (m_modalForm && IsDialogMessageW(m_modalForm->Window(), &message))
+    if (Modal() && IsDialogMessageW(Modal()->Window(), &message))
         return;
     TranslateMessage(&message);
     DispatchMessageW(&message);
@@ -127,15 +122,17 @@ void Application::ShowErrorBox(std::string_view text) {
     MessageBoxW(Window(), Widen(text).c_str(), m_title.c_str(), MB_OK | MB_ICONSTOP);
 }
 
-std::unique_ptr<platform::Form> Application::CreateForm(const platform::FormDesign& design,
-                                                        platform::FormEvents events) {
-    auto form = std::make_unique<Form>(*this, design, std::move(events));
-    if (!m_mainFormCreated) {
-        m_mainFormCreated = true;
-        m_mainForm = form.get();
-    }
-    m_forms.push_back(form.get());
-    return form;
+std::unique_ptr<platform::FormBase> Application::NewForm(const platform::FormDesign& design,
+                                                         platform::FormEvents events) {
+    return std::make_unique<Form>(*this, design, std::move(events));
+}
+
+Form* Application::Main() const {
+    return static_cast<Form*>(MainForm());
+}
+
+Form* Application::Modal() const {
+    return static_cast<Form*>(ModalForm());
 }
 
 std::unique_ptr<platform::Timer> Application::CreateTimer(unsigned intervalMs,
@@ -255,23 +252,16 @@ std::string Application::TaskbarFailureText(platform::TaskbarFailure failure) co
     return OsErrorText(code, SystemErrorText(code));
 }
 
-void Application::FormDestroyed(const Form& form) {
-    if (IsMainForm(form))
-        m_mainForm = nullptr;
-    std::erase(m_forms, &form);
-}
-
 void Application::PassMinimise() {
     // Left minimised, the window would keep the readout from showing; restored, it stays out of sight
     // (it has no size) unless the program's rule keeps the readout up.
     if (IsIconic(Window()))
         ShowWindow(Window(), SW_SHOWNOACTIVATE);
-    if (m_mainForm)
-        SendMessageW(m_mainForm->Window(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    if (Main())
+        SendMessageW(Main()->Window(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
 }
 
-void Application::Terminate() {
-    m_terminated = true;
+void Application::WakeForTerminate() {
     PostQuitMessage(0);
 }
 
@@ -280,36 +270,8 @@ void Application::StopTimer(UINT_PTR id) {
     m_timers.erase(id);
 }
 
-void Application::Post(std::function<void()> handler) {
-    m_posted.push_back(std::move(handler));
+void Application::WakeForPosted() {
     PostMessageW(Window(), RunPostedMessage, 0, 0);
-}
-
-Application::ModalScope::ModalScope(Application& application, Form& form) : m_application(application) {
-    application.m_modalForm = &form;
-    std::vector<HWND> others{application.Window()};
-    for (const Form* other : application.m_forms) {
-        if (other != &form)
-            others.push_back(other->Window());
-    }
-    for (const HWND window : others) {
-        if (IsWindowEnabled(window)) {
-            EnableWindow(window, FALSE);
-            m_disabled.push_back(window);
-        }
-    }
-    for (const Form* other : application.m_forms) {
-        if (other != &form)
-            other->KeepOnTop(false);
-    }
-}
-
-Application::ModalScope::~ModalScope() {
-    for (const HWND window : m_disabled)
-        EnableWindow(window, TRUE);
-    m_application.m_modalForm = nullptr;
-    for (const Form* form : m_application.m_forms)
-        form->KeepOnTop(true);
 }
 
 LRESULT Application::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -322,14 +284,10 @@ LRESULT Application::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
         }
         return 0;
     case RunPostedMessage:
-        if (!m_posted.empty()) {
-            const std::function<void()> handler = std::move(m_posted.front());
-            m_posted.pop_front();
-            platform::Dispatch(*this, handler);
-        }
+        RunNextPosted();
         return 0;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_MINIMIZE && m_mainForm) {
+        if ((wParam & 0xFFF0) == SC_MINIMIZE && Main()) {
             PassMinimise();
             return 0;
         }
@@ -341,8 +299,8 @@ LRESULT Application::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
         break;
     case WM_CLOSE:
         // Closing the application closes its main form; the window itself goes with the object.
-        if (m_mainForm)
-            platform::Dispatch(*this, [this] { m_mainForm->Close(); });
+        if (Main())
+            platform::Dispatch(*this, [this] { Main()->Close(); });
         return 0;
     case WM_SETTINGCHANGE:
     case WM_DISPLAYCHANGE:
@@ -354,7 +312,7 @@ LRESULT Application::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
     case WM_ACTIVATE:
         // Brought forward (by a second copy, or to open the tray menu), it passes the keyboard on: to
         // the modal form while one runs, else to the readout when it is up.
-        if (const Form* form = m_modalForm ? m_modalForm : m_mainForm;
+        if (const Form* form = Modal() ? Modal() : Main();
             LOWORD(wParam) != WA_INACTIVE && form && form->Visible()) {
             SetFocus(form->Window());
             return 0;

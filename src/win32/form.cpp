@@ -41,8 +41,8 @@ DWORD FormExStyle(const platform::FormDesign& design) {
 } // namespace
 
 Form::Form(Application& application, const platform::FormDesign& design, platform::FormEvents events)
-    : m_application(application), m_events(std::move(events)), m_colour(SystemColourIndex(design.colour)),
-      m_stayOnTop(design.stayOnTop), m_position(design.position) {
+    : FormBase(application, std::move(events.onClose)), m_application(application),
+      m_colour(SystemColourIndex(design.colour)), m_stayOnTop(design.stayOnTop), m_position(design.position) {
     const DWORD style = FormStyle(design);
     const DWORD exStyle = FormExStyle(design);
     const HWND window =
@@ -59,12 +59,11 @@ Form::Form(Application& application, const platform::FormDesign& design, platfor
     Resize(frame.right - frame.left, frame.bottom - frame.top);
     // Run elevated, the program would otherwise not hear of a new taskbar from a shell that is not.
     ChangeWindowMessageFilterEx(window, application.TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
-    m_windowProc = std::move(m_events.windowProc);
+    m_windowProc = std::move(events.windowProc);
 }
 
 Form::~Form() {
     m_windowProc = nullptr;
-    m_application.FormDestroyed(*this);
 }
 
 // Setting what the window has already asks the system nothing.
@@ -111,17 +110,6 @@ bool Form::Visible() const {
     return IsWindowVisible(Window());
 }
 
-void Form::Close() {
-    if (m_events.onClose)
-        m_events.onClose();
-    if (m_application.IsMainForm(*this))
-        m_application.Terminate();
-    else if (m_application.ModalForm() == this)
-        m_modalResult = platform::mrCancel;
-    else
-        Hide();
-}
-
 std::unique_ptr<platform::Label> Form::AddLabel(const platform::LabelDesign& design,
                                                 std::function<void()> onClick) {
     auto label = std::make_unique<Label>(*this, design, std::move(onClick));
@@ -145,6 +133,37 @@ void Form::SetPopupMenu(platform::PopupMenu& menu) {
     m_popupMenu = &static_cast<PopupMenu&>(menu);
 }
 
+namespace {
+
+// While it lives, the program's windows but one take no input.
+class InputBlock {
+public:
+    InputBlock(const Application& application, const Form& open) {
+        std::vector<HWND> others{application.Window()};
+        for (const platform::FormBase* other : application.Forms()) {
+            if (other != &open)
+                others.push_back(static_cast<const Form*>(other)->Window());
+        }
+        for (const HWND window : others) {
+            if (IsWindowEnabled(window)) {
+                EnableWindow(window, FALSE);
+                m_disabled.push_back(window);
+            }
+        }
+    }
+    InputBlock(const InputBlock&) = delete;
+    InputBlock& operator=(const InputBlock&) = delete;
+    ~InputBlock() {
+        for (const HWND window : m_disabled)
+            EnableWindow(window, TRUE);
+    }
+
+private:
+    std::vector<HWND> m_disabled;
+};
+
+} // namespace
+
 int Form::ShowModal() {
     if (Visible())
         throw platform::Error(std::string(platform::VisibleModalError));
@@ -152,18 +171,18 @@ int Form::ShowModal() {
     bool stillActive = false;
     {
         const Application::ModalScope modal(m_application, *this);
-        m_modalResult = 0;
+        const InputBlock block(m_application, *this);
         Show();
         // Asked for by the user, it takes the keyboard.
         SetForegroundWindow(Window());
-        while (!m_modalResult && !m_application.Terminated())
+        while (!HasModalResult() && !m_application.Terminated())
             m_application.HandleNextMessage();
         stillActive = GetActiveWindow() == Window();
     }
     Hide();
     if (stillActive && previous)
         SetActiveWindow(previous);
-    return m_modalResult ? m_modalResult : platform::mrCancel;
+    return ModalResult();
 }
 
 void Form::InheritedWndProc(platform::Message& message) {
@@ -211,7 +230,7 @@ void Form::Detach(const Picture& picture) {
     Invalidate();
 }
 
-void Form::KeepOnTop(bool onTop) const {
+void Form::KeepOnTop(bool onTop) {
     if (m_stayOnTop)
         SetWindowPos(Window(), onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -306,7 +325,7 @@ LRESULT Form::OwnHandling(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         if (HIWORD(wParam) == BN_CLICKED) {
             for (const Button* button : m_buttons) {
                 if (button->Window() == reinterpret_cast<HWND>(lParam))
-                    m_modalResult = button->ModalResult();
+                    EndModal(button->ModalResult());
             }
         }
         return 0;

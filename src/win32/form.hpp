@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/platform.hpp"
+#include "platform/application_base.hpp"
 #include "win32/unique_handle.hpp"
 
 #include <optional>
@@ -18,7 +18,7 @@ class PopupMenu;
 
 // A form: a popup window owned by the application window, which paints its labels and picture
 // itself and holds its buttons as child windows.
-class Form final : public platform::Form {
+class Form final : public platform::FormBase {
 public:
     Form(Application& application, const platform::FormDesign& design, platform::FormEvents events);
     ~Form() override;
@@ -35,7 +35,6 @@ public:
     void Show() override;
     void Hide() override;
     bool Visible() const override;
-    void Close() override;
     std::unique_ptr<platform::Label> AddLabel(const platform::LabelDesign& design,
                                               std::function<void()> onClick) override;
     std::unique_ptr<platform::Control> AddButton(const platform::ButtonDesign& design) override;
@@ -54,8 +53,7 @@ public:
     void Detach(const Picture& picture);
     // Gives the window the frame the program set while it was hidden (see Place).
     void PlaceHeldFrame();
-    // While another form is modal, a stay-on-top form leaves its band.
-    void KeepOnTop(bool onTop) const;
+    void KeepOnTop(bool onTop) override;
 
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -72,7 +70,6 @@ private:
     const Label* LabelAt(LPARAM clientPoint) const;
 
     Application& m_application;
-    platform::FormEvents m_events;
     // The program's window procedure, once the form exists: the messages of the window's creation
     // and end are the form's own.
     std::function<void(platform::Message&)> m_windowProc;
@@ -87,7 +84,6 @@ private:
     std::vector<Picture*> m_pictures;
     PopupMenu* m_popupMenu = nullptr;
     const Label* m_pressedLabel = nullptr;
-    int m_modalResult = 0;
     // Last, so it is destroyed first, while the state its last messages reach is whole.
     WindowHandle m_window;
 };

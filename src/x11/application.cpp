@@ -103,10 +103,9 @@ std::string X11Application::ExeName() const {
 }
 
 void X11Application::Run() {
-    if (m_showMainForm && m_mainForm)
-        platform::Dispatch(*this, [this] { m_mainForm->Show(); });
+    ShowMainFormAtStart();
     // Fl::wait() without a time returns at once while no FLTK window exists (our usual state).
-    while (!m_terminated)
+    while (!Terminated())
         Fl::wait(1e20);
 }
 
@@ -116,7 +115,7 @@ void X11Application::ProcessMessages() {
 
 void X11Application::ShowErrorBox(std::string_view text) {
     RunStopBox(
-        m_title, text, m_dpi, [this] { return m_terminated; }, [this](Window box) { MarkAsDialog(box); });
+        m_title, text, m_dpi, [this] { return Terminated(); }, [this](Window box) { MarkAsDialog(box); });
 }
 
 void X11Application::ShowApplicationError(std::string_view text) {
@@ -133,13 +132,17 @@ void X11Application::MarkAsDialog(Window box) {
     SetDialogHints(m_display, m_atoms, box, m_leader.get());
 }
 
-std::unique_ptr<platform::Form> X11Application::CreateForm(const platform::FormDesign& design,
-                                                           platform::FormEvents events) {
-    auto form = std::make_unique<X11Form>(*this, design, std::move(events));
-    if (m_formsCreated++ == 0)
-        m_mainForm = form.get();
-    m_forms.push_back(form.get());
-    return form;
+std::unique_ptr<platform::FormBase> X11Application::NewForm(const platform::FormDesign& design,
+                                                            platform::FormEvents events) {
+    return std::make_unique<X11Form>(*this, design, std::move(events));
+}
+
+X11Form* X11Application::Main() const {
+    return static_cast<X11Form*>(MainForm());
+}
+
+bool X11Application::BlocksInput(const X11Form& form) const {
+    return ModalForm() && ModalForm() != &form;
 }
 
 namespace {
@@ -235,29 +238,6 @@ TextFont& X11Application::Font(std::string_view face, int pixelSize) {
     return *font;
 }
 
-void X11Application::FormDestroyed(const X11Form& form) {
-    if (&form == m_mainForm)
-        m_mainForm = nullptr;
-    std::erase(m_forms, &form);
-}
-
-X11Application::ModalScope::ModalScope(X11Application& application, X11Form& form)
-    : m_application(application), m_previous(application.m_modalForm) {
-    m_application.m_modalForm = &form;
-    for (X11Form* other : m_application.m_forms) {
-        if (other != &form)
-            other->KeepAbove(false);
-    }
-}
-
-X11Application::ModalScope::~ModalScope() {
-    m_application.m_modalForm = m_previous;
-    if (!m_previous) {
-        for (X11Form* form : m_application.m_forms)
-            form->KeepAbove(true);
-    }
-}
-
 void X11Application::SendToRoot(Window window, Atom type, std::array<long, 3> data) {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -351,9 +331,9 @@ bool X11Application::NotifyIcon(platform::NotifyAction action, const platform::N
 }
 
 void X11Application::TrayHostChanged() {
-    if (m_mainForm) {
+    if (Main()) {
         platform::Message created{TaskbarCreated, 0, 0};
-        m_mainForm->Deliver(created);
+        Main()->Deliver(created);
     }
 }
 
@@ -379,18 +359,12 @@ std::string X11Application::CommandLineFor(std::string_view executablePath) cons
     return DesktopExecText(executablePath);
 }
 
-void X11Application::Post(std::function<void()> handler) {
-    if (m_posted.empty())
-        Fl::add_timeout(0.0, &X11Application::RunPosted, this);
-    m_posted.push_back(std::move(handler));
+void X11Application::WakeForPosted() {
+    Fl::add_timeout(0.0, &X11Application::RunPosted, this);
 }
 
 void X11Application::RunPosted(void* data) {
-    auto& self = *static_cast<X11Application*>(data);
-    std::deque<std::function<void()>> posted;
-    posted.swap(self.m_posted);
-    for (const std::function<void()>& handler : posted)
-        platform::Dispatch(self, handler);
+    static_cast<X11Application*>(data)->RunNextPosted();
 }
 
 bool X11Application::MayMovePanel(const XEvent& event) const {
@@ -445,19 +419,19 @@ bool X11Application::HandleEvent(const XEvent& event) {
         TrayHostChanged();
         return true;
     }
-    if (event.type == PropertyNotify && event.xproperty.atom == m_atoms.wmState && m_mainForm)
-        m_mainForm->WindowStateChanged(event.xproperty.window);
+    if (event.type == PropertyNotify && event.xproperty.atom == m_atoms.wmState && Main())
+        Main()->WindowStateChanged(event.xproperty.window);
     return false;
 }
 
 void X11Application::ActivateMainForm() {
-    if (m_mainForm)
-        m_mainForm->Activate();
+    if (Main())
+        Main()->Activate();
 }
 
 void X11Application::CloseMainForm() {
-    if (m_mainForm)
-        platform::Dispatch(*this, [this] { m_mainForm->Close(); });
+    if (Main())
+        platform::Dispatch(*this, [this] { Main()->Close(); });
 }
 
 } // namespace velmora::x11

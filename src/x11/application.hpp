@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/platform.hpp"
+#include "platform/application_base.hpp"
 #include "x11/atoms.hpp"
 #include "x11/bus.hpp"
 #include "x11/handles.hpp"
@@ -12,7 +12,6 @@
 #include <X11/Xlib.h>
 
 #include <array>
-#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -22,7 +21,7 @@ namespace velmora::x11 {
 
 class X11Form;
 
-class X11Application : public platform::Application {
+class X11Application : public platform::ApplicationBase {
 public:
     // Opens the display named by $DISPLAY; throws platform::Error when there is none.
     X11Application(int argc, char** argv);
@@ -30,13 +29,10 @@ public:
 
     void SetTitle(std::string_view title) override;
     std::string ExeName() const override;
-    void SetShowMainForm(bool show) override { m_showMainForm = show; }
     void RemoveTaskbarButton() override { m_toolWindow = true; }
     void Run() override;
     void ProcessMessages() override;
     void ShowErrorBox(std::string_view text) override;
-    std::unique_ptr<platform::Form> CreateForm(const platform::FormDesign& design,
-                                               platform::FormEvents events) override;
     std::unique_ptr<platform::Timer> CreateTimer(unsigned intervalMs, std::function<void()> onTimer) override;
     std::unique_ptr<platform::InstanceGuard> ClaimInstance() override;
     std::uint64_t TickCount() const override;
@@ -67,34 +63,22 @@ public:
     bool toolWindow() const { return m_toolWindow; }
     // A face at a size, opened on first use and kept for the program's life.
     TextFont& Font(std::string_view face, int pixelSize);
-    void FormDestroyed(const X11Form& form);
-    void Terminate() { m_terminated = true; }
-    bool Terminated() const { return m_terminated; }
-    // The form shown modally, if one is; the others take no input meanwhile.
-    const X11Form* ModalForm() const { return m_modalForm; }
-    bool BlocksInput(const X11Form& form) const { return m_modalForm && m_modalForm != &form; }
-    // While it lives, a form is shown modally: the other stay-on-top forms leave their band.
-    class ModalScope {
-    public:
-        ModalScope(X11Application& application, X11Form& form);
-        ModalScope(const ModalScope&) = delete;
-        ModalScope& operator=(const ModalScope&) = delete;
-        ~ModalScope();
-
-    private:
-        X11Application& m_application;
-        const X11Form* m_previous;
-    };
+    // While a form is shown modally, the others take no input.
+    bool BlocksInput(const X11Form& form) const;
     // Sends a window manager request about a window to the root window.
     void SendToRoot(Window window, Atom type, std::array<long, 3> data);
-    // Runs a handler from the message loop, after the current one has returned.
-    void Post(std::function<void()> handler);
-    bool IsMainForm(const X11Form& form) const { return &form == m_mainForm; }
 
 private:
     // Registered messages on Windows are numbered from 0xC000; this one needs no registering.
     static constexpr std::uint32_t TaskbarCreated = 0xC000;
 
+    std::unique_ptr<platform::FormBase> NewForm(const platform::FormDesign& design,
+                                                platform::FormEvents events) override;
+    // FLTK runs the posted handlers from its zero-time timeouts, one a timeout.
+    void WakeForPosted() override;
+    // Every loop of ours waits for one event at a time, and looks at Terminated() after it.
+    void WakeForTerminate() override {}
+    X11Form* Main() const;
     static int OnSystemEvent(void* event, void* self);
     static void RunPosted(void* self);
     bool HandleEvent(const XEvent& event);
@@ -132,14 +116,7 @@ private:
     std::unique_ptr<TrayIcon> m_trayIcon;
     // Where a tray host asked for the menu, while that request is handled.
     std::optional<Point> m_menuRequestedAt;
-    std::deque<std::function<void()>> m_posted;
-    X11Form* m_mainForm = nullptr;
-    std::vector<X11Form*> m_forms;
-    const X11Form* m_modalForm = nullptr;
-    int m_formsCreated = 0;
-    bool m_showMainForm = true;
     bool m_toolWindow = false;
-    bool m_terminated = false;
 };
 
 } // namespace velmora::x11

@@ -267,13 +267,10 @@ void X11Form::FormWindow::draw() {
 }
 
 X11Form::X11Form(X11Application& application, const platform::FormDesign& design, platform::FormEvents events)
-    : m_application(application), m_events(std::move(events)), m_border(design.border),
-      m_position(design.position), m_stayOnTop(design.stayOnTop), m_window(*this, design, application.dpi()),
-      m_left(m_window.x()), m_top(m_window.y()), m_width(m_window.w()), m_height(m_window.h()) {}
-
-X11Form::~X11Form() {
-    m_application.FormDestroyed(*this);
-}
+    : FormBase(application, std::move(events.onClose)), m_application(application),
+      m_windowProc(std::move(events.windowProc)), m_border(design.border), m_position(design.position),
+      m_stayOnTop(design.stayOnTop), m_window(*this, design, application.dpi()), m_left(m_window.x()),
+      m_top(m_window.y()), m_width(m_window.w()), m_height(m_window.h()) {}
 
 int X11Form::Scaled(int designValue) const {
     return ScaleForDpi(designValue, m_application.dpi());
@@ -373,17 +370,6 @@ void X11Form::Hide() {
     m_visible = false;
 }
 
-void X11Form::Close() {
-    if (m_events.onClose)
-        m_events.onClose();
-    if (m_application.IsMainForm(*this))
-        m_application.Terminate();
-    else if (m_application.ModalForm() == this)
-        m_modalResult = platform::mrCancel;
-    else
-        Hide();
-}
-
 std::unique_ptr<platform::Label> X11Form::AddLabel(const platform::LabelDesign& design,
                                                    std::function<void()> onClick) {
     auto* widget =
@@ -416,12 +402,11 @@ int X11Form::ShowModal() {
     if (m_visible)
         throw platform::Error(std::string(platform::VisibleModalError));
     const X11Application::ModalScope modal(m_application, *this);
-    m_modalResult = 0;
     Show();
-    while (!m_modalResult && m_visible && !m_application.Terminated())
+    while (!HasModalResult() && m_visible && !m_application.Terminated())
         Fl::wait(1e20);
     Hide();
-    return m_modalResult ? m_modalResult : platform::mrCancel;
+    return ModalResult();
 }
 
 void X11Form::InheritedWndProc(platform::Message& message) {
@@ -432,8 +417,8 @@ void X11Form::InheritedWndProc(platform::Message& message) {
 
 void X11Form::Deliver(platform::Message& message) {
     platform::Dispatch(m_application, [&] {
-        if (m_events.windowProc)
-            m_events.windowProc(message);
+        if (m_windowProc)
+            m_windowProc(message);
         else
             InheritedWndProc(message);
     });
@@ -461,12 +446,12 @@ void X11Form::Activate() {
                              {1 /* from an application */, static_cast<long>(fl_event_time), 0});
 }
 
-void X11Form::KeepAbove(bool above) {
+void X11Form::KeepOnTop(bool onTop) {
     if (!m_stayOnTop || !m_visible || !m_window.shown())
         return;
     const Atoms& atoms = m_application.atoms();
     m_application.SendToRoot(fl_xid(&m_window), atoms.netWmState,
-                             {above ? 1 : 0, static_cast<long>(atoms.netWmStateAbove), 0});
+                             {onTop ? 1 : 0, static_cast<long>(atoms.netWmStateAbove), 0});
 }
 
 void X11Form::SetWindowStates() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/platform.hpp"
+#include "platform/application_base.hpp"
 
 #include "x11/text.hpp"
 
@@ -15,10 +15,9 @@ class X11PopupMenu;
 
 // A form: an FLTK window whose window-manager states this layer sets itself before every map.
 // Hiding withdraws the X window rather than destroying it, so it maps again where it was.
-class X11Form : public platform::Form {
+class X11Form : public platform::FormBase {
 public:
     X11Form(X11Application& application, const platform::FormDesign& design, platform::FormEvents events);
-    ~X11Form() override;
 
     int Left() const override { return m_left; }
     int Top() const override { return m_top; }
@@ -31,7 +30,6 @@ public:
     void Show() override;
     void Hide() override;
     bool Visible() const override { return m_visible; }
-    void Close() override;
     std::unique_ptr<platform::Label> AddLabel(const platform::LabelDesign& design,
                                               std::function<void()> onClick) override;
     std::unique_ptr<platform::Control> AddButton(const platform::ButtonDesign& design) override;
@@ -46,10 +44,7 @@ public:
     void Deliver(platform::Message& message);
     // Its X window's WM_STATE changed: a window manager that iconifies it asks it to minimise.
     void WindowStateChanged(Window window);
-    // While another form is modal, a stay-on-top form leaves its band.
-    void KeepAbove(bool above);
-    // Ends the modal run with this result (a button, or the close box).
-    void EndModal(int result) { m_modalResult = result; }
+    void KeepOnTop(bool onTop) override;
     X11Application& Application() const { return m_application; }
     // What the form's window paints with, made once the window exists.
     Canvas& PaintCanvas();
@@ -74,7 +69,7 @@ private:
     int Scaled(int designValue) const;
 
     X11Application& m_application;
-    platform::FormEvents m_events;
+    std::function<void(platform::Message&)> m_windowProc;
     platform::BorderStyle m_border;
     platform::FormPosition m_position;
     bool m_stayOnTop;
@@ -86,7 +81,6 @@ private:
     int m_height;
     bool m_visible = false;
     bool m_shownBefore = false;
-    int m_modalResult = 0;
     X11PopupMenu* m_popupMenu = nullptr;
 };
 

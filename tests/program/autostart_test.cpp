@@ -38,7 +38,7 @@ TEST(AutostartTest, RefusedWriteCutsCreationShortAndTheLoopShowsTheReadout) {
     bool ran = false;
     app.whileRunning = [&] {
         ran = true;
-        fake::FakeForm& window = *app.mainForm;
+        fake::FakeForm& window = *app.Main();
         EXPECT_TRUE(window.visible);
         EXPECT_EQ(window.left, 800 - window.width) << "at its docked place";
         EXPECT_EQ(window.top, 570 - window.height);

@@ -23,7 +23,7 @@ protected:
         window().label->caption = "123456789"; // 63 pixels wide in the fake's font
     }
 
-    fake::FakeForm& window() { return *app.mainForm; }
+    fake::FakeForm& window() { return *app.Main(); }
     Point position() { return {window().left, window().top}; }
 
     fake::FakeApplication app;
@@ -199,7 +199,7 @@ TEST(DockingStartTest, CreationCutShortWhenThereIsNoTaskbar) {
     bool ran = false;
     app.whileRunning = [&] {
         ran = true;
-        fake::FakeForm& window = *app.mainForm;
+        fake::FakeForm& window = *app.Main();
         EXPECT_TRUE(window.visible) << "the loop shows the main form";
         EXPECT_EQ(window.left, 188);
         EXPECT_EQ(window.top, 114);
@@ -218,14 +218,14 @@ TEST(DockingStartTest, CreationCutShortWhenThereIsNoTaskbar) {
     EXPECT_TRUE(ran);
     ASSERT_EQ(app.errorBoxes.size(), 1u);
     EXPECT_EQ(app.errorBoxes[0], "There is no taskbar.") << "reported at once at creation";
-    EXPECT_TRUE(app.showMainForm);
+    EXPECT_TRUE(app.ShowsMainForm());
     EXPECT_FALSE(app.taskbarButtonRemoved);
 }
 
 TEST(DockingStartTest, NormalStartDocksTheHiddenWindowBeforeTheLoop) {
     fake::FakeApplication app;
     app.whileRunning = [&] {
-        fake::FakeForm& window = *app.mainForm;
+        fake::FakeForm& window = *app.Main();
         EXPECT_FALSE(window.visible);
         EXPECT_EQ(window.left, 800 - window.width);
         EXPECT_EQ(window.top, 570 - window.height);

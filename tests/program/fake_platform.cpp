@@ -52,25 +52,17 @@ private:
 
 FakeForm::FakeForm(FakeApplication& application, const platform::FormDesign& design,
                    platform::FormEvents events)
-    : application(application), design(design), events(std::move(events)), left(design.left), top(design.top),
+    : FormBase(application,
+               [this] {
+                   if (this->events.onClose)
+                       this->events.onClose();
+               }),
+      application(application), design(design), events(std::move(events)), left(design.left), top(design.top),
       width(design.clientWidth), height(design.clientHeight) {}
-
-FakeForm::~FakeForm() {
-    if (application.mainForm == this)
-        application.mainForm = nullptr;
-    std::erase(application.forms, this);
-}
 
 void FakeForm::Show() {
     visible = true;
     ++shows;
-}
-
-void FakeForm::Close() {
-    if (events.onClose)
-        events.onClose();
-    if (application.mainForm == this)
-        application.terminated = true;
 }
 
 void FakeForm::Send(platform::Message message) {
@@ -106,23 +98,26 @@ int FakeForm::ShowModal() {
     if (visible)
         throw platform::Error(std::string(platform::VisibleModalError));
     ++modalRuns;
+    const FakeApplication::ModalScope modal(application, *this);
     Show();
-    const int result = whileModal ? whileModal() : platform::mrCancel;
+    if (whileModal)
+        whileModal();
     Hide();
-    return result;
+    return ModalResult();
 }
 
 void FakeMenu::Choose(FakeApplication& application, std::string_view caption) {
+    // As the platforms' menus do: the chosen item's handler runs once the menu has closed.
     for (const platform::MenuItemDesign& item : items) {
         if (item.caption == caption && item.onClick)
-            platform::Dispatch(application, item.onClick);
+            application.Post(item.onClick);
     }
+    application.RunPosted();
 }
 
 void FakeApplication::Run() {
     running = true;
-    if (showMainForm && mainForm)
-        mainForm->Show();
+    ShowMainFormAtStart();
     if (whileRunning)
         whileRunning();
     running = false;
@@ -130,8 +125,8 @@ void FakeApplication::Run() {
 
 void FakeApplication::ProcessMessages() {
     ++pumps;
-    if (mainForm)
-        trail.push_back({mainForm->left, mainForm->top});
+    if (Main())
+        trail.push_back({Main()->left, Main()->top});
     if (onPump)
         onPump(pumps);
 }
@@ -142,13 +137,9 @@ std::optional<platform::TaskbarPosition> FakeApplication::QueryTaskbarPosition(s
     return taskbar;
 }
 
-std::unique_ptr<platform::Form> FakeApplication::CreateForm(const platform::FormDesign& design,
-                                                            platform::FormEvents events) {
-    auto form = std::make_unique<FakeForm>(*this, design, std::move(events));
-    if (formsCreated++ == 0)
-        mainForm = form.get();
-    forms.push_back(form.get());
-    return form;
+std::unique_ptr<platform::FormBase> FakeApplication::NewForm(const platform::FormDesign& design,
+                                                             platform::FormEvents events) {
+    return std::make_unique<FakeForm>(*this, design, std::move(events));
 }
 
 std::unique_ptr<platform::Timer> FakeApplication::CreateTimer(unsigned intervalMs,
@@ -193,6 +184,11 @@ bool FakeApplication::NotifyIcon(platform::NotifyAction action, const platform::
         return false;
     iconShown = action == platform::NotifyAction::Add;
     return true;
+}
+
+void FakeApplication::RunPosted() {
+    while (RunNextPosted()) {
+    }
 }
 
 void FakeApplication::Tick() {

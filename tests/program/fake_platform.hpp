@@ -2,7 +2,7 @@
 
 // A platform that records what the program showed, moved and set, and can be told to fail.
 
-#include "platform/platform.hpp"
+#include "platform/application_base.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -34,10 +34,9 @@ public:
     std::function<void()> onClick;
 };
 
-class FakeForm : public platform::Form {
+class FakeForm : public platform::FormBase {
 public:
     FakeForm(FakeApplication& application, const platform::FormDesign& design, platform::FormEvents events);
-    ~FakeForm() override;
 
     int Left() const override { return left; }
     int Top() const override { return top; }
@@ -50,19 +49,20 @@ public:
     void Show() override;
     void Hide() override { visible = false; }
     bool Visible() const override { return visible; }
-    void Close() override;
     std::unique_ptr<platform::Label> AddLabel(const platform::LabelDesign& design,
                                               std::function<void()> onClick) override;
     std::unique_ptr<platform::Control> AddButton(const platform::ButtonDesign& design) override;
     std::unique_ptr<platform::Control> AddPicture(const platform::PictureDesign& design) override;
     void SetPopupMenu(platform::PopupMenu& menu) override { popupMenu = &menu; }
     int ShowModal() override;
+    void KeepOnTop(bool onTop) override { keptOnTop = onTop; }
     void InheritedWndProc(platform::Message& message) override { passedOn.push_back(message); }
     // Delivers a message as the system would: through the form's window procedure.
     void Send(platform::Message message);
 
     FakeApplication& application;
     platform::FormDesign design;
+    // Its onClose is the one closing runs, as the test has it then.
     platform::FormEvents events;
     int left;
     int top;
@@ -71,14 +71,17 @@ public:
     // A window manager that keeps the window from going further right than this.
     int maxLeft = INT_MAX;
     bool visible = false;
+    // Where the stay-on-top band was last left or taken again; unset until a modal run.
+    std::optional<bool> keptOnTop;
     int shows = 0;
     FakeLabel* label = nullptr; // the first one
     std::vector<FakeLabel*> labels;
     std::vector<platform::ButtonDesign> buttons;
     std::vector<platform::PictureDesign> pictures;
     platform::PopupMenu* popupMenu = nullptr;
-    // What the user does while the form is shown modally; it ends with the result returned.
-    std::function<int()> whileModal;
+    // What the user does while the form is shown modally; the run then ends, with the result it
+    // was given (EndModal) or mrCancel.
+    std::function<void()> whileModal;
     int modalRuns = 0;
     std::vector<platform::Message> passedOn;
 };
@@ -94,17 +97,14 @@ public:
     std::vector<Point> popups;
 };
 
-class FakeApplication : public platform::Application {
+class FakeApplication : public platform::ApplicationBase {
 public:
     void SetTitle(std::string_view value) override { title = value; }
     std::string ExeName() const override { return exeName; }
-    void SetShowMainForm(bool value) override { showMainForm = value; }
     void RemoveTaskbarButton() override { taskbarButtonRemoved = true; }
     void Run() override;
     void ProcessMessages() override;
     void ShowErrorBox(std::string_view text) override;
-    std::unique_ptr<platform::Form> CreateForm(const platform::FormDesign& design,
-                                               platform::FormEvents events) override;
     std::unique_ptr<platform::Timer> CreateTimer(unsigned intervalMs, std::function<void()> onTimer) override;
     std::unique_ptr<platform::InstanceGuard> ClaimInstance() override;
     std::uint64_t TickCount() const override { return tickCount; }
@@ -133,6 +133,10 @@ public:
 
     // Delivers one tick of every running timer, as the platform's loop does.
     void Tick();
+    // Runs what has been posted, as the platform's loop does once the current handler returns.
+    void RunPosted();
+    FakeForm* Main() const { return static_cast<FakeForm*>(MainForm()); }
+    FakeForm* FormAt(std::size_t index) const { return static_cast<FakeForm*>(Forms().at(index)); }
 
     // What the test sets up.
     std::string exeName = "C:\\Tools\\velmora3.exe";
@@ -155,11 +159,9 @@ public:
 
     // What the program did.
     std::string title;
-    bool showMainForm = true;
     bool taskbarButtonRemoved = false;
     bool instanceClaimed = false;
     bool running = false;
-    bool terminated = false;
     int ticks = 0;
     int pumps = 0;
     // Where the main form was at each turn of the pump.
@@ -168,10 +170,7 @@ public:
     int errorBoxesOpen = 0;
     int mostErrorBoxesOpen = 0;
     std::vector<std::string> opened;
-    std::vector<FakeForm*> forms; // while they exist
-    int formsCreated = 0;
-    FakeForm* mainForm = nullptr; // while it exists
-    FakeMenu* menu = nullptr;     // the last one created
+    FakeMenu* menu = nullptr; // the last one created
     struct IconCall {
         platform::NotifyAction action;
         platform::NotifyIconData data;
@@ -188,6 +187,13 @@ public:
         std::function<void()> onTimer;
     };
     std::vector<TimerSlot*> timers;
+
+private:
+    std::unique_ptr<platform::FormBase> NewForm(const platform::FormDesign& design,
+                                                platform::FormEvents events) override;
+    // The fake's loop runs what was posted in RunPosted.
+    void WakeForPosted() override {}
+    void WakeForTerminate() override {}
 };
 
 } // namespace velmora::fake

@@ -18,8 +18,8 @@ protected:
         form.AboutBox = &about;
     }
 
-    fake::FakeForm& window() { return *app.mainForm; }
-    fake::FakeForm& aboutWindow() { return *app.forms[1]; }
+    fake::FakeForm& window() { return *app.Main(); }
+    fake::FakeForm& aboutWindow() { return *app.FormAt(1); }
     fake::FakeMenu& menu() { return *app.menu; }
     bool autostartWritten() { return app.registry[RunKey].count("mVk_vlmr3") == 1; }
 
@@ -51,7 +51,7 @@ TEST_F(MenuTest, ShowHideToggles) {
 
 TEST_F(MenuTest, ExitEndsTheProgramAndKeepsTheEntry) {
     menu().Choose(app, "Exit");
-    EXPECT_TRUE(app.terminated);
+    EXPECT_TRUE(app.Terminated());
     EXPECT_TRUE(autostartWritten());
     EXPECT_FALSE(app.iconShown);
 }
@@ -67,14 +67,14 @@ TEST_F(MenuTest, DisableDeletesTheEntryBeforeItEndsTheProgram) {
     };
     menu().Choose(app, "Disable");
     EXPECT_FALSE(entryAtClose);
-    EXPECT_TRUE(app.terminated);
+    EXPECT_TRUE(app.Terminated());
     EXPECT_TRUE(app.errorBoxes.empty());
 }
 
 TEST_F(MenuTest, DisableWhenTheEntryIsAlreadyGoneIsSilent) {
     app.registry.clear();
     menu().Choose(app, "Disable");
-    EXPECT_TRUE(app.terminated);
+    EXPECT_TRUE(app.Terminated());
     EXPECT_TRUE(app.errorBoxes.empty());
 }
 
@@ -89,7 +89,7 @@ TEST_F(MenuTest, AboutShowsTheBoxModallyAndTheReadoutKeepsItsVisibility) {
 TEST_F(MenuTest, AboutAgainWhileTheBoxIsOpenIsRefused) {
     aboutWindow().whileModal = [&] {
         menu().Choose(app, "About");
-        return platform::mrOk;
+        aboutWindow().EndModal(platform::mrOk);
     };
     menu().Choose(app, "About");
     EXPECT_EQ(aboutWindow().modalRuns, 1);
@@ -103,14 +103,13 @@ TEST_F(MenuTest, TrayKeepsWorkingWhileTheBoxIsOpen) {
         main.FormCreate();
         TAboutBox box(local);
         main.AboutBox = &box;
-        local.forms[1]->whileModal = [&] {
-            local.mainForm->Send({1025, 100, platform::WmLButtonDblClk});
-            EXPECT_TRUE(local.mainForm->visible) << command << ": Show/Hide works from the tray";
+        local.FormAt(1)->whileModal = [&] {
+            local.Main()->Send({1025, 100, platform::WmLButtonDblClk});
+            EXPECT_TRUE(local.Main()->visible) << command << ": Show/Hide works from the tray";
             local.menu->Choose(local, command);
-            return platform::mrCancel;
         };
         local.menu->Choose(local, "About");
-        EXPECT_TRUE(local.terminated) << command;
+        EXPECT_TRUE(local.Terminated()) << command;
         EXPECT_EQ(local.registry[RunKey].count("mVk_vlmr3"), std::string(command) == "Exit" ? 1u : 0u)
             << command;
     }
@@ -119,7 +118,7 @@ TEST_F(MenuTest, TrayKeepsWorkingWhileTheBoxIsOpen) {
 TEST(AboutBoxTest, FormDescriptionAndTexts) {
     fake::FakeApplication app;
     TAboutBox about(app);
-    const fake::FakeForm& window = *app.forms[0];
+    const fake::FakeForm& window = *app.FormAt(0);
     EXPECT_EQ(window.design.caption, "About");
     EXPECT_EQ(window.design.border, platform::BorderStyle::ToolWindow);
     EXPECT_EQ(window.design.position, platform::FormPosition::ScreenCenter);
@@ -155,11 +154,11 @@ TEST(AboutBoxTest, FormDescriptionAndTexts) {
 TEST(AboutBoxTest, ClickingTheAddressOpensItAndLeavesTheBoxOpen) {
     fake::FakeApplication app;
     TAboutBox about(app);
-    fake::FakeForm& window = *app.forms[0];
+    fake::FakeForm& window = *app.FormAt(0);
     window.whileModal = [&] {
         platform::Dispatch(app, window.labels[3]->onClick);
         EXPECT_TRUE(window.visible);
-        return platform::mrOk;
+        window.EndModal(platform::mrOk);
     };
     window.ShowModal();
     EXPECT_EQ(app.opened, std::vector<std::string>{PageAddress()});
@@ -168,10 +167,10 @@ TEST(AboutBoxTest, ClickingTheAddressOpensItAndLeavesTheBoxOpen) {
 TEST(AboutBoxTest, StartSequenceCreatesTheBoxAfterTheMainWindowAndKeepsItHidden) {
     fake::FakeApplication app;
     app.whileRunning = [&] {
-        ASSERT_EQ(app.forms.size(), 2u);
-        EXPECT_EQ(app.forms[0], app.mainForm);
-        EXPECT_EQ(app.forms[1]->design.caption, "About");
-        EXPECT_FALSE(app.forms[1]->visible);
+        ASSERT_EQ(app.Forms().size(), 2u);
+        EXPECT_EQ(app.FormAt(0), app.Main());
+        EXPECT_EQ(app.FormAt(1)->design.caption, "About");
+        EXPECT_FALSE(app.FormAt(1)->visible);
     };
     EXPECT_EQ(velmora3(app), 0);
 }

@@ -15,7 +15,7 @@ class TrayTest : public testing::Test {
 protected:
     TrayTest() { form.FormCreate(); }
 
-    fake::FakeForm& window() { return *app.mainForm; }
+    fake::FakeForm& window() { return *app.Main(); }
 
     fake::FakeApplication app;
     TFormMain form{app};
@@ -157,7 +157,7 @@ TEST(TrayStartTest, WithoutANotificationAreaTheReadoutIsShownAndStaysUntilOneApp
     fake::FakeApplication app;
     app.trayRefuses = true;
     app.whileRunning = [&] {
-        fake::FakeForm& window = *app.mainForm;
+        fake::FakeForm& window = *app.Main();
         EXPECT_TRUE(window.visible) << "the readout keeps the program in reach";
         app.menu->Choose(app, "Show/Hide");
         window.Send({platform::WmSysCommand, platform::ScMinimize, 0});
@@ -179,7 +179,7 @@ TEST(TrayStartTest, WithoutANotificationAreaTheReadoutIsShownAndStaysUntilOneApp
 TEST(TrayStartTest, CreationCutShortAddsNoIconEvenWhenATaskbarComes) {
     fake::FakeApplication app;
     app.taskbar.reset();
-    app.whileRunning = [&] { app.mainForm->Send({fake::FakeApplication::TaskbarCreated, 0, 0}); };
+    app.whileRunning = [&] { app.Main()->Send({fake::FakeApplication::TaskbarCreated, 0, 0}); };
     EXPECT_EQ(velmora3(app), 0);
     EXPECT_TRUE(app.iconCalls.empty());
 }

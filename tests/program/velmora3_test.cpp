@@ -11,13 +11,13 @@ TEST(StartSequenceTest, FirstCopyRunsHiddenWithoutTaskbarButton) {
     bool ran = false;
     app.whileRunning = [&] {
         ran = true;
-        ASSERT_NE(app.mainForm, nullptr);
-        EXPECT_FALSE(app.mainForm->visible);
-        EXPECT_EQ(app.mainForm->shows, 0);
+        ASSERT_NE(app.Main(), nullptr);
+        EXPECT_FALSE(app.Main()->visible);
+        EXPECT_EQ(app.Main()->shows, 0);
         // Until the first tick the label shows its design caption and the window fits it.
-        EXPECT_EQ(app.mainForm->label->caption, "0/00:00:00");
-        EXPECT_EQ(app.mainForm->width, 10 * fake::FakeLabel::CharWidth + 2);
-        EXPECT_EQ(app.mainForm->height, fake::FakeLabel::LineHeight + 2);
+        EXPECT_EQ(app.Main()->label->caption, "0/00:00:00");
+        EXPECT_EQ(app.Main()->width, 10 * fake::FakeLabel::CharWidth + 2);
+        EXPECT_EQ(app.Main()->height, fake::FakeLabel::LineHeight + 2);
     };
 
     EXPECT_EQ(velmora3(app), 0);
@@ -25,7 +25,7 @@ TEST(StartSequenceTest, FirstCopyRunsHiddenWithoutTaskbarButton) {
     EXPECT_TRUE(ran);
     EXPECT_EQ(app.title, "Vemora Mini 3");
     EXPECT_TRUE(app.instanceClaimed);
-    EXPECT_FALSE(app.showMainForm);
+    EXPECT_FALSE(app.ShowsMainForm());
     EXPECT_TRUE(app.taskbarButtonRemoved);
     EXPECT_TRUE(app.errorBoxes.empty());
 }
@@ -33,7 +33,7 @@ TEST(StartSequenceTest, FirstCopyRunsHiddenWithoutTaskbarButton) {
 TEST(StartSequenceTest, MainFormIsTheBorderlessStayOnTopStrip) {
     fake::FakeApplication app;
     app.whileRunning = [&] {
-        const platform::FormDesign& design = app.mainForm->design;
+        const platform::FormDesign& design = app.Main()->design;
         EXPECT_EQ(design.border, platform::BorderStyle::Borderless);
         EXPECT_TRUE(design.stayOnTop);
         EXPECT_EQ(design.caption, "FormMain");
@@ -53,7 +53,7 @@ TEST(StartSequenceTest, SecondCopyEndsBeforeCreationAndBeforeAnyTick) {
     EXPECT_EQ(velmora3(app), 0);
 
     EXPECT_EQ(app.ticks, 0);
-    EXPECT_TRUE(app.showMainForm);
+    EXPECT_TRUE(app.ShowsMainForm());
     EXPECT_FALSE(app.taskbarButtonRemoved);
     EXPECT_TRUE(app.errorBoxes.empty());
     EXPECT_TRUE(app.timers.empty()) << "the timer goes with the form";
@@ -77,10 +77,10 @@ TEST(StartSequenceTest, CloseRequestEndsTheLoopWithExitCodeZero) {
     fake::FakeApplication app;
     app.whileRunning = [&] {
         app.Tick();
-        app.mainForm->Close();
+        app.Main()->Close();
     };
     EXPECT_EQ(velmora3(app), 0);
-    EXPECT_TRUE(app.terminated);
+    EXPECT_TRUE(app.Terminated());
 }
 
 } // namespace

@@ -12,7 +12,7 @@ class FormMainTest : public testing::Test {
 protected:
     FormMainTest() { form.FormCreate(); }
 
-    fake::FakeForm& window() { return *app.mainForm; }
+    fake::FakeForm& window() { return *app.Main(); }
 
     fake::FakeApplication app;
     TFormMain form{app};
