@@ -112,7 +112,7 @@ constexpr int mrOk = 1;
 constexpr int mrCancel = 2;
 inline constexpr std::string_view VisibleModalError = "Cannot make a visible window modal";
 
-// A control the program only creates and destroys.
+// A control the program only creates; its form owns it.
 class Control {
 public:
     virtual ~Control() = default;
@@ -194,10 +194,10 @@ public:
     // Runs the form's onClose; closing the main form then ends the message loop.
     virtual void Close() = 0;
 
-    // onClick, when set, runs when the label is clicked.
-    virtual std::unique_ptr<Label> AddLabel(const LabelDesign& design, std::function<void()> onClick) = 0;
-    virtual std::unique_ptr<Control> AddButton(const ButtonDesign& design) = 0;
-    virtual std::unique_ptr<Control> AddPicture(const PictureDesign& design) = 0;
+    // The form owns its controls: they go with it. onClick, when set, runs when the label is clicked.
+    virtual Label& AddLabel(const LabelDesign& design, std::function<void()> onClick) = 0;
+    virtual Control& AddButton(const ButtonDesign& design) = 0;
+    virtual Control& AddPicture(const PictureDesign& design) = 0;
     // The form's context menu (opened where the right button is released over the form), whose
     // items' shortcuts also work while the form has the keyboard.
     virtual void SetPopupMenu(PopupMenu& menu) = 0;

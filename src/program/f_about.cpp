@@ -65,7 +65,7 @@ TAboutBox::TAboutBox(platform::Application& application)
 }
 
 void TAboutBox::FormCreate() {
-    Url->SetCaption("Url: " + PageAddress());
+    Url.SetCaption("Url: " + PageAddress());
 }
 
 void TAboutBox::UrlClick() {

@@ -18,13 +18,14 @@ public:
 
     platform::Application& Application;
     std::unique_ptr<platform::Form> Window;
-    std::unique_ptr<platform::Control> ProgramIcon;
-    std::unique_ptr<platform::Label> ProductName;
-    std::unique_ptr<platform::Label> Version;
-    std::unique_ptr<platform::Label> Copyright;
-    std::unique_ptr<platform::Label> Url;
-    std::unique_ptr<platform::Control> OKButton;
-    std::unique_ptr<platform::Label> Author;
+    // The form's controls, which it owns.
+    platform::Control& ProgramIcon;
+    platform::Label& ProductName;
+    platform::Label& Version;
+    platform::Label& Copyright;
+    platform::Label& Url;
+    platform::Control& OKButton;
+    platform::Label& Author;
 };
 
 // The maker's page, as the About box shows and opens it.

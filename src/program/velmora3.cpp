@@ -1,6 +1,5 @@
 #include "program/velmora3.hpp"
 
-#include "program/f_about.hpp"
 #include "program/vlmr3_unit.hpp"
 
 namespace velmora {
@@ -13,8 +12,7 @@ int velmora3(platform::Application& Application) {
     if (!FormMain.JvAppInstances1)
         return 0;
     platform::Dispatch(Application, [&] { FormMain.FormCreate(); });
-    TAboutBox AboutBox(Application);
-    FormMain.AboutBox = &AboutBox;
+    FormMain.AboutBox.emplace(Application);
     Application.Run();
     return 0;
 }

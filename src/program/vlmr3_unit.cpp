@@ -60,7 +60,7 @@ TFormMain::TFormMain(platform::Application& application)
 }
 
 void TFormMain::Timer1Timer() {
-    Label_time->SetCaption(UptimeText(Application.TickCount()));
+    Label_time.SetCaption(UptimeText(Application.TickCount()));
     FitToLabel();
     Posunokno();
 }
@@ -145,7 +145,7 @@ void TFormMain::Disable1Click() {
 }
 
 void TFormMain::About1Click() {
-    AboutBox->Window->ShowModal();
+    AboutBox.value().Window->ShowModal();
 }
 
 void TFormMain::FormClose() {
@@ -201,8 +201,8 @@ bool TFormMain::InTray() {
 
 void TFormMain::FitToLabel() {
     // The label sits at (1, 0): one pixel of background left and right of it, two below.
-    Window->SetWidth(Label_time->Width() + 2);
-    Window->SetHeight(Label_time->Height() + 2);
+    Window->SetWidth(Label_time.Width() + 2);
+    Window->SetHeight(Label_time.Height() + 2);
 }
 
 } // namespace velmora

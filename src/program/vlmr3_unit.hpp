@@ -2,12 +2,12 @@
 
 #include "core/dock.hpp"
 #include "platform/platform.hpp"
+#include "program/f_about.hpp"
 
 #include <memory>
+#include <optional>
 
 namespace velmora {
-
-class TAboutBox;
 
 // A taskbar gone for a tick or two (a panel restarting or reloading its settings, a window manager
 // restarting) is no failure: one is reported when this many docking attempts in a row have failed,
@@ -43,7 +43,7 @@ public:
     platform::Application& Application;
     std::unique_ptr<platform::Form> Window;
     std::unique_ptr<platform::Timer> Timer1;
-    std::unique_ptr<platform::Label> Label_time;
+    platform::Label& Label_time; // the form's
     std::unique_ptr<platform::PopupMenu> PopupMenu1;
     // The single-instance guard, under the name the program has always given it; null when another
     // copy runs and this one is to give way.
@@ -51,8 +51,9 @@ public:
     // Filled once at creation and used again to remove the icon (and to add it anew).
     platform::NotifyIconData TrayIconData{};
     bool Hidden = false;
-    // The About box, created after this form.
-    TAboutBox* AboutBox = nullptr;
+    // The About box, created after this form (the application's main form is the first one made)
+    // once this copy goes on, and gone before it.
+    std::optional<TAboutBox> AboutBox;
 
 private:
     // The taskbar's edge, its rectangle in rect; throws when there is no taskbar to ask.

@@ -18,10 +18,6 @@ Label::Label(Form& form, const platform::LabelDesign& design, std::function<void
     Scale();
 }
 
-Label::~Label() {
-    m_form.Detach(*this);
-}
-
 void Label::SetCaption(std::string_view caption) {
     std::wstring wide = Widen(caption);
     if (wide == m_caption)
@@ -89,11 +85,10 @@ Button::Button(Form& form, const platform::ButtonDesign& design)
       m_modalResult(design.modalResult) {
     const DWORD style =
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | (design.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-    const HWND window = CreateWindowExW(0, L"BUTTON", Widen(design.caption).c_str(), style, 0, 0, 0, 0,
-                                        form.Window(), nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!window)
+    m_window = CreateWindowExW(0, L"BUTTON", Widen(design.caption).c_str(), style, 0, 0, 0, 0, form.Window(),
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!m_window)
         throw platform::Error(LastErrorText());
-    m_window = WindowHandle(window);
     Scale();
 }
 
@@ -104,10 +99,6 @@ void Button::Scale() {
     FontHandle font = ButtonFont(m_form);
     SendMessageW(Window(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     m_font = std::move(font);
-}
-
-Button::~Button() {
-    m_form.Detach(*this);
 }
 
 namespace {
@@ -155,10 +146,6 @@ void Picture::Scale() {
     m_top = m_form.Scale(m_design.top) + (height - m_size) / 2;
     m_bitmap = ClockBitmap(m_size);
     m_form.Invalidate();
-}
-
-Picture::~Picture() {
-    m_form.Detach(*this);
 }
 
 void Picture::Paint(HDC dc) const {

@@ -24,7 +24,6 @@ struct DesignBox {
 class Label final : public platform::Label {
 public:
     Label(Form& form, const platform::LabelDesign& design, std::function<void()> onClick);
-    ~Label() override;
 
     void SetCaption(std::string_view caption) override;
     int Width() const override { return m_width; }
@@ -67,9 +66,8 @@ private:
 class Button final : public platform::Control {
 public:
     Button(Form& form, const platform::ButtonDesign& design);
-    ~Button() override;
 
-    HWND Window() const { return m_window.get(); }
+    HWND Window() const { return m_window; }
     int ModalResult() const { return m_modalResult; }
     // Lays the button out anew at its form's density: its place and size, and the system's font.
     void Scale();
@@ -78,9 +76,9 @@ private:
     Form& m_form;
     DesignBox m_design;
     int m_modalResult;
+    // Outlives the window, which goes with its form's window.
     FontHandle m_font;
-    // After the font, so that the button goes before the font it draws with.
-    WindowHandle m_window;
+    HWND m_window;
 };
 
 // The program's picture, drawn by its form: the clock face rendered at the control's size (the
@@ -88,7 +86,6 @@ private:
 class Picture final : public platform::Control {
 public:
     Picture(Form& form, const platform::PictureDesign& design);
-    ~Picture() override;
 
     void Paint(HDC dc) const;
     // Draws the picture anew at its form's density.

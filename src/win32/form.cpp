@@ -110,23 +110,16 @@ bool Form::Visible() const {
     return IsWindowVisible(Window());
 }
 
-std::unique_ptr<platform::Label> Form::AddLabel(const platform::LabelDesign& design,
-                                                std::function<void()> onClick) {
-    auto label = std::make_unique<Label>(*this, design, std::move(onClick));
-    m_labels.push_back(label.get());
-    return label;
+platform::Label& Form::AddLabel(const platform::LabelDesign& design, std::function<void()> onClick) {
+    return *m_labels.emplace_back(std::make_unique<Label>(*this, design, std::move(onClick)));
 }
 
-std::unique_ptr<platform::Control> Form::AddButton(const platform::ButtonDesign& design) {
-    auto button = std::make_unique<Button>(*this, design);
-    m_buttons.push_back(button.get());
-    return button;
+platform::Control& Form::AddButton(const platform::ButtonDesign& design) {
+    return *m_buttons.emplace_back(std::make_unique<Button>(*this, design));
 }
 
-std::unique_ptr<platform::Control> Form::AddPicture(const platform::PictureDesign& design) {
-    auto picture = std::make_unique<Picture>(*this, design);
-    m_pictures.push_back(picture.get());
-    return picture;
+platform::Control& Form::AddPicture(const platform::PictureDesign& design) {
+    return *m_pictures.emplace_back(std::make_unique<Picture>(*this, design));
 }
 
 void Form::SetPopupMenu(platform::PopupMenu& menu) {
@@ -203,30 +196,14 @@ void Form::TakeDensity(int dpi, const RECT& suggested) {
     m_dpi = dpi;
     m_heldFrame.reset();
     m_application.ForgetShell();
-    for (Label* label : m_labels)
+    for (const std::unique_ptr<Label>& label : m_labels)
         label->Scale();
-    for (Button* button : m_buttons)
+    for (const std::unique_ptr<Button>& button : m_buttons)
         button->Scale();
-    for (Picture* picture : m_pictures)
+    for (const std::unique_ptr<Picture>& picture : m_pictures)
         picture->Scale();
     SetWindowPos(Window(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOOWNERZORDER);
-    Invalidate();
-}
-
-void Form::Detach(const Label& label) {
-    std::erase(m_labels, &label);
-    if (m_pressedLabel == &label)
-        m_pressedLabel = nullptr;
-    Invalidate();
-}
-
-void Form::Detach(const Button& button) {
-    std::erase(m_buttons, &button);
-}
-
-void Form::Detach(const Picture& picture) {
-    std::erase(m_pictures, &picture);
     Invalidate();
 }
 
@@ -280,11 +257,11 @@ void Form::PlaceHeldFrame() {
 void Form::Paint(HWND window) const {
     PAINTSTRUCT paint;
     const HDC dc = BeginPaint(window, &paint);
-    for (const Picture* picture : m_pictures)
+    for (const std::unique_ptr<Picture>& picture : m_pictures)
         picture->Paint(dc);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    for (const Label* label : m_labels)
+    for (const std::unique_ptr<Label>& label : m_labels)
         label->Paint(dc);
     EndPaint(window, &paint);
 }
@@ -292,9 +269,10 @@ void Form::Paint(HWND window) const {
 const Label* Form::LabelAt(LPARAM clientPoint) const {
     const POINT point{GET_X_LPARAM(clientPoint), GET_Y_LPARAM(clientPoint)};
     // The last one painted is the one on top.
-    const auto found = std::find_if(m_labels.rbegin(), m_labels.rend(),
-                                    [point](const Label* label) { return label->Contains(point); });
-    return found == m_labels.rend() ? nullptr : *found;
+    const auto found =
+        std::find_if(m_labels.rbegin(), m_labels.rend(),
+                     [point](const std::unique_ptr<Label>& label) { return label->Contains(point); });
+    return found == m_labels.rend() ? nullptr : found->get();
 }
 
 LRESULT Form::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -323,7 +301,7 @@ LRESULT Form::OwnHandling(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_COMMAND:
         // One of our buttons pressed; the cancel command of Escape names none, and does nothing.
         if (HIWORD(wParam) == BN_CLICKED) {
-            for (const Button* button : m_buttons) {
+            for (const std::unique_ptr<Button>& button : m_buttons) {
                 if (button->Window() == reinterpret_cast<HWND>(lParam))
                     EndModal(button->ModalResult());
             }

@@ -35,10 +35,9 @@ public:
     void Show() override;
     void Hide() override;
     bool Visible() const override;
-    std::unique_ptr<platform::Label> AddLabel(const platform::LabelDesign& design,
-                                              std::function<void()> onClick) override;
-    std::unique_ptr<platform::Control> AddButton(const platform::ButtonDesign& design) override;
-    std::unique_ptr<platform::Control> AddPicture(const platform::PictureDesign& design) override;
+    platform::Label& AddLabel(const platform::LabelDesign& design, std::function<void()> onClick) override;
+    platform::Control& AddButton(const platform::ButtonDesign& design) override;
+    platform::Control& AddPicture(const platform::PictureDesign& design) override;
     void SetPopupMenu(platform::PopupMenu& menu) override;
     int ShowModal() override;
     void InheritedWndProc(platform::Message& message) override;
@@ -48,9 +47,6 @@ public:
     // A design value (pixels at 96 dpi) in pixels of the screen the form is on.
     int Scale(int designValue) const;
     void Invalidate() const;
-    void Detach(const Label& label);
-    void Detach(const Button& button);
-    void Detach(const Picture& picture);
     // Gives the window the frame the program set while it was hidden (see Place).
     void PlaceHeldFrame();
     void KeepOnTop(bool onTop) override;
@@ -79,9 +75,10 @@ private:
     bool m_shownBefore = false;
     std::optional<RECT> m_heldFrame;
     int m_dpi = USER_DEFAULT_SCREEN_DPI;
-    std::vector<Label*> m_labels;
-    std::vector<Button*> m_buttons;
-    std::vector<Picture*> m_pictures;
+    // Before the window, so they go after it: the buttons' windows are its children.
+    std::vector<std::unique_ptr<Label>> m_labels;
+    std::vector<std::unique_ptr<Button>> m_buttons;
+    std::vector<std::unique_ptr<Picture>> m_pictures;
     PopupMenu* m_popupMenu = nullptr;
     const Label* m_pressedLabel = nullptr;
     // Last, so it is destroyed first, while the state its last messages reach is whole.

@@ -120,7 +120,6 @@ private:
 class X11Label : public platform::Label {
 public:
     X11Label(X11Form& form, LabelWidget* widget) : m_form(form), m_widget(widget) {}
-    ~X11Label() override { delete m_widget; }
 
     void SetCaption(std::string_view caption) override {
         m_widget->SetText(caption);
@@ -140,12 +139,12 @@ public:
 
 private:
     X11Form& m_form;
-    LabelWidget* m_widget; // a child of the form's window, which would delete it only if it outlived us
+    LabelWidget* m_widget; // a child of the form's window
 };
 
 // The program's picture: the clock face drawn afresh at the control's size, centred in it, once it
 // is first seen.
-class PictureWidget : public Fl_Widget {
+class PictureWidget : public Fl_Widget, public platform::Control {
 public:
     PictureWidget(int x, int y, int w, int h) : Fl_Widget(x, y, w, h), m_size(std::min(w, h)) {}
 
@@ -163,18 +162,8 @@ private:
     std::unique_ptr<Fl_RGB_Image> m_image; // draws m_pixels, which it does not own
 };
 
-// A control that is a widget of its form's window, destroyed with it.
-class WidgetControl : public platform::Control {
-public:
-    explicit WidgetControl(Fl_Widget* widget) : m_widget(widget) {}
-    ~WidgetControl() override { delete m_widget; }
-
-private:
-    Fl_Widget* m_widget;
-};
-
 // A push button that ends its form's modal run with its result; the default one answers Enter.
-class ButtonWidget : public Fl_Button {
+class ButtonWidget : public Fl_Button, public platform::Control {
 public:
     ButtonWidget(X11Form& form, const platform::ButtonDesign& design, int dpi)
         : Fl_Button(ScaleForDpi(design.left, dpi), ScaleForDpi(design.top, dpi),
@@ -370,28 +359,28 @@ void X11Form::Hide() {
     m_visible = false;
 }
 
-std::unique_ptr<platform::Label> X11Form::AddLabel(const platform::LabelDesign& design,
-                                                   std::function<void()> onClick) {
+// The controls' widgets are children of the form's window, which deletes them when it goes.
+platform::Label& X11Form::AddLabel(const platform::LabelDesign& design, std::function<void()> onClick) {
     auto* widget =
         new LabelWidget(*this, design, m_application.Font(design.font.face, Scaled(-design.font.height)),
                         m_application.dpi(), Scaled(design.width), std::move(onClick));
     m_window.add(widget);
-    auto label = std::make_unique<X11Label>(*this, widget);
-    label->SetCaption(design.caption);
+    platform::Label& label = *m_labels.emplace_back(std::make_unique<X11Label>(*this, widget));
+    label.SetCaption(design.caption);
     return label;
 }
 
-std::unique_ptr<platform::Control> X11Form::AddButton(const platform::ButtonDesign& design) {
+platform::Control& X11Form::AddButton(const platform::ButtonDesign& design) {
     auto* button = new ButtonWidget(*this, design, m_application.dpi());
     m_window.add(button);
-    return std::make_unique<WidgetControl>(button);
+    return *button;
 }
 
-std::unique_ptr<platform::Control> X11Form::AddPicture(const platform::PictureDesign& design) {
+platform::Control& X11Form::AddPicture(const platform::PictureDesign& design) {
     auto* picture = new PictureWidget(Scaled(design.left), Scaled(design.top), Scaled(design.width),
                                       Scaled(design.height));
     m_window.add(picture);
-    return std::make_unique<WidgetControl>(picture);
+    return *picture;
 }
 
 void X11Form::SetPopupMenu(platform::PopupMenu& menu) {

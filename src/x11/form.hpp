@@ -8,6 +8,9 @@
 
 #include <X11/Xlib.h>
 
+#include <memory>
+#include <vector>
+
 namespace velmora::x11 {
 
 class X11Application;
@@ -30,10 +33,9 @@ public:
     void Show() override;
     void Hide() override;
     bool Visible() const override { return m_visible; }
-    std::unique_ptr<platform::Label> AddLabel(const platform::LabelDesign& design,
-                                              std::function<void()> onClick) override;
-    std::unique_ptr<platform::Control> AddButton(const platform::ButtonDesign& design) override;
-    std::unique_ptr<platform::Control> AddPicture(const platform::PictureDesign& design) override;
+    platform::Label& AddLabel(const platform::LabelDesign& design, std::function<void()> onClick) override;
+    platform::Control& AddButton(const platform::ButtonDesign& design) override;
+    platform::Control& AddPicture(const platform::PictureDesign& design) override;
     void SetPopupMenu(platform::PopupMenu& menu) override;
     int ShowModal() override;
     void InheritedWndProc(platform::Message& message) override;
@@ -73,7 +75,9 @@ private:
     platform::BorderStyle m_border;
     platform::FormPosition m_position;
     bool m_stayOnTop;
+    // Owns the controls' widgets, its children.
     FormWindow m_window;
+    std::vector<std::unique_ptr<platform::Label>> m_labels;
     std::unique_ptr<Canvas> m_canvas; // after the window, so it goes first
     int m_left;
     int m_top;

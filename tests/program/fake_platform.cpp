@@ -69,12 +69,10 @@ void FakeForm::Send(platform::Message message) {
     platform::Dispatch(application, [&] { events.windowProc(message); });
 }
 
-std::unique_ptr<platform::Label> FakeForm::AddLabel(const platform::LabelDesign& labelDesign,
-                                                    std::function<void()> onClick) {
-    auto created = std::make_unique<FakeLabel>(labelDesign, std::move(onClick));
+platform::Label& FakeForm::AddLabel(const platform::LabelDesign& labelDesign, std::function<void()> onClick) {
+    FakeLabel& created = *labels.emplace_back(std::make_unique<FakeLabel>(labelDesign, std::move(onClick)));
     if (!label)
-        label = created.get();
-    labels.push_back(created.get());
+        label = &created;
     return created;
 }
 
@@ -84,14 +82,14 @@ class FakeControl : public platform::Control {};
 
 } // namespace
 
-std::unique_ptr<platform::Control> FakeForm::AddButton(const platform::ButtonDesign& buttonDesign) {
+platform::Control& FakeForm::AddButton(const platform::ButtonDesign& buttonDesign) {
     buttons.push_back(buttonDesign);
-    return std::make_unique<FakeControl>();
+    return *controls.emplace_back(std::make_unique<FakeControl>());
 }
 
-std::unique_ptr<platform::Control> FakeForm::AddPicture(const platform::PictureDesign& pictureDesign) {
+platform::Control& FakeForm::AddPicture(const platform::PictureDesign& pictureDesign) {
     pictures.push_back(pictureDesign);
-    return std::make_unique<FakeControl>();
+    return *controls.emplace_back(std::make_unique<FakeControl>());
 }
 
 int FakeForm::ShowModal() {

@@ -49,10 +49,9 @@ public:
     void Show() override;
     void Hide() override { visible = false; }
     bool Visible() const override { return visible; }
-    std::unique_ptr<platform::Label> AddLabel(const platform::LabelDesign& design,
-                                              std::function<void()> onClick) override;
-    std::unique_ptr<platform::Control> AddButton(const platform::ButtonDesign& design) override;
-    std::unique_ptr<platform::Control> AddPicture(const platform::PictureDesign& design) override;
+    platform::Label& AddLabel(const platform::LabelDesign& design, std::function<void()> onClick) override;
+    platform::Control& AddButton(const platform::ButtonDesign& design) override;
+    platform::Control& AddPicture(const platform::PictureDesign& design) override;
     void SetPopupMenu(platform::PopupMenu& menu) override { popupMenu = &menu; }
     int ShowModal() override;
     void KeepOnTop(bool onTop) override { keptOnTop = onTop; }
@@ -75,9 +74,11 @@ public:
     std::optional<bool> keptOnTop;
     int shows = 0;
     FakeLabel* label = nullptr; // the first one
-    std::vector<FakeLabel*> labels;
+    std::vector<std::unique_ptr<FakeLabel>> labels;
     std::vector<platform::ButtonDesign> buttons;
     std::vector<platform::PictureDesign> pictures;
+    // The buttons and pictures, owned as the labels are.
+    std::vector<std::unique_ptr<platform::Control>> controls;
     platform::PopupMenu* popupMenu = nullptr;
     // What the user does while the form is shown modally; the run then ends, with the result it
     // was given (EndModal) or mrCancel.

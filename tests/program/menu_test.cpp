@@ -15,7 +15,7 @@ class MenuTest : public testing::Test {
 protected:
     MenuTest() {
         form.FormCreate();
-        form.AboutBox = &about;
+        form.AboutBox.emplace(app);
     }
 
     fake::FakeForm& window() { return *app.Main(); }
@@ -25,7 +25,6 @@ protected:
 
     fake::FakeApplication app;
     TFormMain form{app};
-    TAboutBox about{app};
 };
 
 TEST_F(MenuTest, ItemsAreTheFourCommandsWithTheDefaultAndTheShortcut) {
@@ -101,8 +100,7 @@ TEST_F(MenuTest, TrayKeepsWorkingWhileTheBoxIsOpen) {
         fake::FakeApplication local;
         TFormMain main(local);
         main.FormCreate();
-        TAboutBox box(local);
-        main.AboutBox = &box;
+        main.AboutBox.emplace(local);
         local.FormAt(1)->whileModal = [&] {
             local.Main()->Send({1025, 100, platform::WmLButtonDblClk});
             EXPECT_TRUE(local.Main()->visible) << command << ": Show/Hide works from the tray";
@@ -127,7 +125,7 @@ TEST(AboutBoxTest, FormDescriptionAndTexts) {
     EXPECT_FALSE(window.visible);
 
     std::vector<std::string> captions;
-    for (const fake::FakeLabel* label : window.labels)
+    for (const std::unique_ptr<fake::FakeLabel>& label : window.labels)
         captions.push_back(label->caption);
     ASSERT_EQ(captions.size(), 5u);
     EXPECT_EQ(captions[0], "Product Name: Velmora");

@@ -69,5 +69,12 @@ TEST_F(FormMainTest, ToggleAndMinimiseKeepHiddenInStepWithTheWindow) {
     EXPECT_EQ(window().shows, 3);
 }
 
+TEST_F(FormMainTest, AboutBeforeTheBoxExistsIsReportedAndChangesNothing) {
+    app.menu->Choose(app, "About");
+    EXPECT_EQ(app.errorBoxes.size(), 1u);
+    EXPECT_EQ(app.Forms().size(), 1u);
+    EXPECT_FALSE(app.Terminated());
+}
+
 } // namespace
 } // namespace velmora
