@@ -21,6 +21,8 @@ namespace velmora::platform {
 constexpr std::uint32_t WmSysCommand = 0x0112;
 constexpr std::uint32_t WmUser = 0x0400;
 constexpr std::uintptr_t ScMinimize = 0xF020;
+// The low four bits of a system command are the system's own.
+constexpr std::uintptr_t ScCommandMask = 0xFFF0;
 constexpr std::intptr_t WmMouseMove = 0x0200;
 constexpr std::intptr_t WmLButtonDown = 0x0201;
 constexpr std::intptr_t WmLButtonUp = 0x0202;
@@ -34,6 +36,11 @@ struct Message {
     std::intptr_t lParam;
     std::intptr_t result = 0;
 };
+
+// Whether a system command (a WmSysCommand's wParam) is the minimise request.
+constexpr bool IsMinimiseCommand(std::uintptr_t command) {
+    return (command & ScCommandMask) == ScMinimize;
+}
 
 // What a step throws when it cannot go on; its text is what the standard error box shows.
 class Error : public std::runtime_error {
@@ -134,15 +141,30 @@ struct FormEvents {
     std::function<void(Message&)> windowProc;
 };
 
+// A key with modifiers as form descriptions store it: modifier bits over the key's virtual-key code.
+constexpr std::uint16_t ShortcutAlt = 0x8000;
+constexpr std::uint16_t ShortcutCtrl = 0x4000;
+constexpr std::uint16_t ShortcutShift = 0x2000;
+constexpr std::uint16_t ShortcutKeyMask = 0xFF;
+// The virtual-key codes of F1 to F24 follow each other.
+constexpr int VkF1 = 0x70;
+constexpr int VkF24 = 0x87;
+
+// The key of a shortcut by its own name: "F1" to "F24", a digit or a capital letter; empty for any
+// other key.
+std::string ShortcutKeyName(std::uint16_t shortcut);
+
 // A popup menu's item as the form description gives it; the caption "-" is a separator line.
 struct MenuItemDesign {
     std::string_view caption;
     bool isDefault = false;
-    // A key with modifiers as form descriptions store it: 0x8000 Alt, 0x4000 Ctrl, 0x2000 Shift,
-    // plus the key's virtual-key code; 0 for none.
+    // A key with modifiers (Shortcut...); 0 for none.
     std::uint16_t shortcut = 0;
     std::function<void()> onClick = {};
 };
+
+// The items' captions as an open menu shows them, each with its accelerator marked with '&'.
+std::vector<std::string> MenuCaptions(const std::vector<MenuItemDesign>& items);
 
 class PopupMenu {
 public:
@@ -242,6 +264,8 @@ public:
 };
 
 constexpr std::uint32_t KeyAllAccess = 0xF003F;
+// The per-user list of programs started at logon, below HKEY_CURRENT_USER.
+inline constexpr std::string_view RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 // Held while this copy is the one copy of its executable path.
 class InstanceGuard {

@@ -29,10 +29,9 @@ constexpr platform::LabelDesign Label_timeDesign{
 
 constexpr unsigned Timer1Interval = 1000;
 
-// Alt+F4: the Alt bit and the key's virtual-key code, as form descriptions store shortcuts.
-constexpr std::uint16_t Exit1Shortcut = 0x8000 | 0x73;
+constexpr std::uint16_t VkF4 = platform::VkF1 + 3;
+constexpr std::uint16_t Exit1Shortcut = platform::ShortcutAlt | VkF4;
 
-constexpr std::string_view AutostartKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr std::string_view AutostartName = "mVk_vlmr3";
 
 constexpr std::uint32_t TrayIconId = 100;
@@ -113,7 +112,7 @@ void TFormMain::Posunokno() {
 }
 
 void TFormMain::WndProc(platform::Message& Message) {
-    if (Message.msg == platform::WmSysCommand && (Message.wParam & 0xFFF0) == platform::ScMinimize) {
+    if (Message.msg == platform::WmSysCommand && platform::IsMinimiseCommand(Message.wParam)) {
         // Hidden instead: the strip is never minimised.
         Minimise();
         return;
@@ -140,7 +139,7 @@ void TFormMain::ShowHide1Click() {
 
 void TFormMain::Disable1Click() {
     // Deleted first: the entry is gone although the program ends.
-    DeleteUserValue(Application, AutostartKey, AutostartName);
+    DeleteUserValue(Application, platform::RunKey, AutostartName);
     Window->Close();
 }
 
@@ -172,7 +171,7 @@ void TFormMain::FormCreate() {
     // (its context menu); the icon arrives when a notification area appears.
     const bool inTray = AddTrayIcon();
     Application.RemoveTaskbarButton();
-    WriteUserString(Application, AutostartKey, AutostartName,
+    WriteUserString(Application, platform::RunKey, AutostartName,
                     Application.CommandLineFor(Application.ExeName()));
     Application.SetShowMainForm(!inTray);
     Hidden = inTray;

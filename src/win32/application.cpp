@@ -287,7 +287,7 @@ LRESULT Application::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
         RunNextPosted();
         return 0;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_MINIMIZE && Main()) {
+        if (platform::IsMinimiseCommand(wParam) && Main()) {
             PassMinimise();
             return 0;
         }

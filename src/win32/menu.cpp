@@ -1,6 +1,5 @@
 #include "win32/menu.hpp"
 
-#include "core/accelerators.hpp"
 #include "win32/application.hpp"
 #include "win32/text.hpp"
 #include "win32/unique_handle.hpp"
@@ -12,24 +11,14 @@ namespace velmora::win32 {
 
 namespace {
 
-// A shortcut as form descriptions store it: modifier bits over the virtual-key code.
-constexpr std::uint16_t AltBit = 0x8000;
-constexpr std::uint16_t CtrlBit = 0x4000;
-constexpr std::uint16_t ShiftBit = 0x2000;
-constexpr std::uint16_t KeyBits = 0xFF;
-
 // The shortcut column's text, as Windows menus spell it ("Alt+F4"); empty for a key without a name here.
 std::wstring ShortcutText(std::uint16_t shortcut) {
-    const int key = shortcut & KeyBits;
-    std::wstring name;
-    if (key >= VK_F1 && key <= VK_F24)
-        name = L"F" + std::to_wstring(key - VK_F1 + 1);
-    else if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
-        name = static_cast<wchar_t>(key);
+    const std::string name = platform::ShortcutKeyName(shortcut);
     if (name.empty())
-        return name;
-    return std::wstring(shortcut & ShiftBit ? L"Shift+" : L"") + (shortcut & CtrlBit ? L"Ctrl+" : L"") +
-           (shortcut & AltBit ? L"Alt+" : L"") + name;
+        return {};
+    return std::wstring(shortcut & platform::ShortcutShift ? L"Shift+" : L"") +
+           (shortcut & platform::ShortcutCtrl ? L"Ctrl+" : L"") +
+           (shortcut & platform::ShortcutAlt ? L"Alt+" : L"") + Widen(name);
 }
 
 // The context code of a key message: set while Alt is held.
@@ -41,10 +30,7 @@ PopupMenu::PopupMenu(Application& application, std::vector<platform::MenuItemDes
     : m_application(application), m_items(std::move(items)) {}
 
 void PopupMenu::Popup(Point at) {
-    std::vector<std::string_view> captions;
-    for (const platform::MenuItemDesign& item : m_items)
-        captions.push_back(item.caption);
-    const std::vector<std::string> labels = WithAccelerators(captions);
+    const std::vector<std::string> labels = platform::MenuCaptions(m_items);
 
     const MenuHandle menu(CreatePopupMenu());
     if (!menu)
@@ -80,8 +66,9 @@ void PopupMenu::Popup(Point at) {
 const platform::MenuItemDesign* PopupMenu::ItemForKey(WPARAM virtualKey, LPARAM keyFlags) const {
     // Alt comes with the message itself; Ctrl and Shift as the keyboard stood when it was sent.
     const auto pressed = static_cast<std::uint16_t>(
-        (virtualKey & KeyBits) | (keyFlags & AltHeld ? AltBit : 0) |
-        (GetKeyState(VK_CONTROL) < 0 ? CtrlBit : 0) | (GetKeyState(VK_SHIFT) < 0 ? ShiftBit : 0));
+        (virtualKey & platform::ShortcutKeyMask) | (keyFlags & AltHeld ? platform::ShortcutAlt : 0) |
+        (GetKeyState(VK_CONTROL) < 0 ? platform::ShortcutCtrl : 0) |
+        (GetKeyState(VK_SHIFT) < 0 ? platform::ShortcutShift : 0));
     const auto found =
         std::find_if(m_items.begin(), m_items.end(), [pressed](const platform::MenuItemDesign& item) {
             return item.shortcut && item.shortcut == pressed;

@@ -400,7 +400,7 @@ int X11Form::ShowModal() {
 
 void X11Form::InheritedWndProc(platform::Message& message) {
     // Minimising is the window manager's doing, already done; nothing else here needs the form.
-    if (message.msg == platform::WmSysCommand && (message.wParam & 0xFFF0) == platform::ScMinimize)
+    if (message.msg == platform::WmSysCommand && platform::IsMinimiseCommand(message.wParam))
         m_visible = false;
 }
 

@@ -1,6 +1,5 @@
 #include "x11/menu.hpp"
 
-#include "core/accelerators.hpp"
 #include "core/dpi.hpp"
 #include "core/popup.hpp"
 #include "x11/application.hpp"
@@ -22,25 +21,17 @@ namespace velmora::x11 {
 
 namespace {
 
-constexpr std::uint16_t AltBit = 0x8000;
-constexpr std::uint16_t CtrlBit = 0x4000;
-constexpr std::uint16_t ShiftBit = 0x2000;
-constexpr std::uint16_t VirtualKeyF1 = 0x70;
-
 // FLTK's spelling of a shortcut stored as modifier bits plus a virtual-key code.
 int FltkShortcut(std::uint16_t shortcut) {
-    if (!shortcut)
+    const std::string name = platform::ShortcutKeyName(shortcut);
+    if (name.empty())
         return 0;
-    int key = 0;
-    const int virtualKey = shortcut & 0xFF;
-    if (virtualKey >= VirtualKeyF1 && virtualKey < VirtualKeyF1 + 24)
-        key = FL_F + 1 + (virtualKey - VirtualKeyF1);
-    else if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z'))
-        key = virtualKey | 0x20; // FLTK's letter keys are the lower-case ones
-    if (!key)
-        return 0;
-    return key | (shortcut & AltBit ? FL_ALT : 0) | (shortcut & CtrlBit ? FL_CTRL : 0) |
-           (shortcut & ShiftBit ? FL_SHIFT : 0);
+    const int virtualKey = shortcut & platform::ShortcutKeyMask;
+    // FLTK's letter keys are the lower-case ones.
+    const int key = name.size() == 1 ? virtualKey | 0x20 : FL_F + 1 + (virtualKey - platform::VkF1);
+    return key | (shortcut & platform::ShortcutAlt ? FL_ALT : 0) |
+           (shortcut & platform::ShortcutCtrl ? FL_CTRL : 0) |
+           (shortcut & platform::ShortcutShift ? FL_SHIFT : 0);
 }
 
 // One row of the open menu: an item, and whether a separator line follows it.
@@ -270,22 +261,17 @@ private:
 } // namespace
 
 std::vector<std::string> ShortcutKeyNames(std::uint16_t shortcut) {
-    const int virtualKey = shortcut & 0xFF;
-    std::string key;
-    if (virtualKey >= VirtualKeyF1 && virtualKey < VirtualKeyF1 + 24)
-        key = "F" + std::to_string(virtualKey - VirtualKeyF1 + 1);
-    else if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z'))
-        key = std::string(1, static_cast<char>(virtualKey));
+    std::string key = platform::ShortcutKeyName(shortcut);
     if (key.empty())
         return {};
     std::vector<std::string> names;
-    if (shortcut & CtrlBit)
+    if (shortcut & platform::ShortcutCtrl)
         names.emplace_back("Control");
-    if (shortcut & AltBit)
+    if (shortcut & platform::ShortcutAlt)
         names.emplace_back("Alt");
-    if (shortcut & ShiftBit)
+    if (shortcut & platform::ShortcutShift)
         names.emplace_back("Shift");
-    names.push_back(key);
+    names.push_back(std::move(key));
     return names;
 }
 
@@ -293,10 +279,7 @@ X11PopupMenu::X11PopupMenu(X11Application& application, std::vector<platform::Me
     : m_application(application), m_items(std::move(items)) {}
 
 void X11PopupMenu::Popup(Point at) {
-    std::vector<std::string_view> captions;
-    for (const platform::MenuItemDesign& item : m_items)
-        captions.push_back(item.caption);
-    const std::vector<std::string> labels = WithAccelerators(captions);
+    const std::vector<std::string> labels = platform::MenuCaptions(m_items);
 
     std::vector<Row> rows;
     for (std::size_t i = 0; i < m_items.size(); ++i) {

@@ -18,7 +18,6 @@ namespace velmora::x11 {
 
 namespace {
 
-constexpr std::string_view RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 // The icon the package installs in the hicolor theme.
 constexpr std::string_view IconName = "velmora3";
 
@@ -103,7 +102,7 @@ AutostartRegistry::AutostartRegistry(std::string title, std::string executablePa
     : m_title(std::move(title)), m_executablePath(std::move(executablePath)) {}
 
 bool AutostartRegistry::OpenKey(std::string_view key, bool canCreate) {
-    if (!EqualIgnoringCase(key, RunKey))
+    if (!EqualIgnoringCase(key, platform::RunKey))
         return false;
     const std::string folder = ConfigHome() + "/autostart";
     struct stat info {};
