@@ -5,15 +5,15 @@
 
 namespace velmora {
 
-Point DockTarget(int edge, Rect taskbar, Rect workArea, Size window, Point current) {
+Point DockTarget(TaskbarEdge edge, Rect taskbar, Rect workArea, Size window, Point current) {
     switch (edge) {
-    case EdgeLeft:
+    case TaskbarEdge::Left:
         return {taskbar.right, workArea.bottom - window.height};
-    case EdgeTop:
+    case TaskbarEdge::Top:
         return {workArea.right - window.width, taskbar.bottom};
-    case EdgeRight:
+    case TaskbarEdge::Right:
         return {taskbar.left - window.width, workArea.bottom - window.height};
-    case EdgeBottom:
+    case TaskbarEdge::Bottom:
         return {workArea.right - window.width, taskbar.top - window.height};
     default:
         return current;

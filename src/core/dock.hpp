@@ -23,15 +23,15 @@ struct Point {
     friend bool operator==(const Point&, const Point&) = default;
 };
 
-// Taskbar edges as the shell reports them.
-enum TaskbarEdge { EdgeLeft = 0, EdgeTop = 1, EdgeRight = 2, EdgeBottom = 3 };
+// Taskbar edges, numbered as the shell reports them.
+enum class TaskbarEdge { Left = 0, Top = 1, Right = 2, Bottom = 3 };
 
 // Where the readout window belongs: in the corner beside the taskbar, on whichever edge the taskbar
 // lies (at the bottom beside a left or right taskbar, at the right beside a top or bottom one). The
 // far sides are the work area's, what the taskbar and any other panel leave to windows, so that the
 // readout sits beside a second panel rather than over it. An edge the rule does not know keeps the
 // current position.
-Point DockTarget(int edge, Rect taskbar, Rect workArea, Size window, Point current);
+Point DockTarget(TaskbarEdge edge, Rect taskbar, Rect workArea, Size window, Point current);
 
 // One step of the slide toward the target: at most one pixel along each axis.
 Point SlideStep(Point position, Point target);

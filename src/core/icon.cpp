@@ -57,7 +57,8 @@ ClockDrawing ClockFace() {
 
 std::vector<std::uint8_t> ClockIcon(int size) {
     const ClockDrawing drawing = ClockFace();
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * size * 4);
+    const auto side = static_cast<std::size_t>(size);
+    std::vector<std::uint8_t> pixels(side * side * 4);
     const double scale = drawing.size / size;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
@@ -74,7 +75,8 @@ std::vector<std::uint8_t> ClockIcon(int size) {
                     b += colour->b;
                 }
             }
-            std::uint8_t* pixel = &pixels[(static_cast<std::size_t>(y) * size + x) * 4];
+            std::uint8_t* pixel =
+                &pixels[(static_cast<std::size_t>(y) * side + static_cast<std::size_t>(x)) * 4];
             if (inside) {
                 pixel[0] = static_cast<std::uint8_t>((r + inside / 2) / inside);
                 pixel[1] = static_cast<std::uint8_t>((g + inside / 2) / inside);

@@ -231,9 +231,9 @@ public:
     virtual void InheritedWndProc(Message& message) = 0;
 };
 
-// The taskbar's edge (TaskbarEdge) and rectangle in screen pixels, as the shell reports them.
+// The taskbar's edge and rectangle in screen pixels, as the shell reports them.
 struct TaskbarPosition {
-    int edge;
+    TaskbarEdge edge;
     Rect rect;
 };
 
@@ -249,9 +249,9 @@ public:
     virtual ~Timer() = default;
 };
 
-// The per-user settings store as a form library's registry object sees it: keys below
-// HKEY_CURRENT_USER that hold named string values. (On Linux the XDG autostart folder stands in for
-// the Run key, one Desktop Entry a value.) Made for one operation and released after it.
+// The per-user settings store: keys below HKEY_CURRENT_USER that hold named string values. (On Linux
+// the XDG autostart folder stands in for the Run key, one Desktop Entry a value.) Made for one
+// operation and released after it.
 class Registry {
 public:
     virtual ~Registry() = default;

@@ -36,6 +36,7 @@ constexpr std::string_view AutostartName = "mVk_vlmr3";
 
 constexpr std::uint32_t TrayIconId = 100;
 constexpr std::uint32_t TrayCallbackMessage = platform::WmUser + 1;
+// The program's name as it is spelt; the application's title keeps its own spelling (velmora3.cpp).
 constexpr const char* TrayTip = "Velmora Mini 3";
 
 } // namespace
@@ -64,7 +65,7 @@ void TFormMain::Timer1Timer() {
     Posunokno();
 }
 
-int TFormMain::GetTaskbarPosition(Rect& rect) {
+TaskbarEdge TFormMain::GetTaskbarPosition(Rect& rect) {
     const std::uintptr_t taskbar = Application.FindTaskbar();
     if (!taskbar)
         throw platform::Error(Application.TaskbarFailureText(platform::TaskbarFailure::NotFound));
@@ -78,7 +79,7 @@ int TFormMain::GetTaskbarPosition(Rect& rect) {
 void TFormMain::Posunokno() {
     const Point current{Window->Left(), Window->Top()};
     Rect taskbar{};
-    int edge = 0;
+    TaskbarEdge edge{};
     try {
         edge = GetTaskbarPosition(taskbar);
     } catch (const platform::Error&) {

@@ -57,7 +57,7 @@ public:
 
 private:
     // The taskbar's edge, its rectangle in rect; throws when there is no taskbar to ask.
-    int GetTaskbarPosition(Rect& rect);
+    TaskbarEdge GetTaskbarPosition(Rect& rect);
     void FitToLabel();
     bool AddTrayIcon();
     bool InTray();

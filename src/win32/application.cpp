@@ -59,7 +59,8 @@ Application::Application() : m_taskbarCreated(RegisterWindowMessageW(L"TaskbarCr
     m_icon = IconHandle(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
                                                       GetSystemMetrics(SM_CXSMICON),
                                                       GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
-    // Zero-sized in the middle of the screen, as a form library's application window.
+    // Zero-sized in the middle of the screen: it carries the title and the taskbar button, and
+    // shows nothing itself.
     const HWND window = CreateWindowExW(0, ApplicationWindowClass, L"",
                                         WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                                         GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2,
@@ -232,7 +233,7 @@ std::optional<platform::TaskbarPosition> Application::QueryTaskbarPosition(std::
     data.hWnd = window;
     if (!SHAppBarMessage(ABM_GETTASKBARPOS, &data))
         return std::nullopt;
-    const platform::TaskbarPosition position{static_cast<int>(data.uEdge),
+    const platform::TaskbarPosition position{static_cast<TaskbarEdge>(data.uEdge),
                                              {data.rc.left, data.rc.top, data.rc.right, data.rc.bottom}};
     if (window == m_taskbar)
         m_taskbarPosition = position;

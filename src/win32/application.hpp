@@ -1,5 +1,14 @@
 #pragma once
 
+// How to read this layer: every event comes in as a window message, from the loop here
+// (Application::Run, a modal form's run in Form::ShowModal, or the system's own loop inside a
+// menu or a message box), through window_proc.hpp to the object behind the window.
+// Application::HandleMessage takes the application window's: the timers, the posted handlers, the
+// minimise and close of the application and the hand-over of a second copy. Form::HandleMessage
+// takes a form's: first the program's window procedure, which passes on to the form's own handling
+// (painting, closing, buttons, the context menu and its shortcuts, label clicks). Whatever runs
+// the program's code goes through platform::Dispatch, the one catch site.
+
 #include <windows.h>
 
 #include "platform/application_base.hpp"

@@ -17,6 +17,7 @@
 #include <X11/Xutil.h>
 
 #include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -41,7 +42,7 @@ Display* OpenDisplay() {
 int DisplayDpi(Display* display) {
     const char* value = XGetDefault(display, "Xft", "dpi");
     const double dpi = value ? std::strtod(value, nullptr) : 0.0;
-    return dpi >= 48.0 && dpi <= 960.0 ? static_cast<int>(dpi + 0.5) : 96;
+    return dpi >= 48.0 && dpi <= 960.0 ? static_cast<int>(std::lround(dpi)) : 96;
 }
 
 Window CreateLeader(Display* display, const Atoms& atoms, int argc, char** argv) {
@@ -306,9 +307,9 @@ bool X11Application::NotifyIcon(platform::NotifyAction action, const platform::N
                     },
                 .onMenuItem =
                     [this, form](std::size_t index) {
-                        const X11PopupMenu* menu = form->ContextMenu();
-                        if (menu && index < menu->Items().size() && menu->Items()[index].onClick)
-                            Post(menu->Items()[index].onClick);
+                        const X11PopupMenu* current = form->ContextMenu();
+                        if (current && index < current->Items().size() && current->Items()[index].onClick)
+                            Post(current->Items()[index].onClick);
                     },
                 .onRefused =
                     [this] {

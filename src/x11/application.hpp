@@ -1,5 +1,16 @@
 #pragma once
 
+// How to read this layer: FLTK's Fl::wait runs the loop (X11Application::Run, a modal form's run in
+// X11Form::ShowModal, the open menu in menu.cpp). What FLTK knows goes to its widgets: a form's
+// window (X11Form::FormWindow::handle: input held back while another form is modal, the context
+// menu and its shortcuts), the labels and buttons in form.cpp. Timers and posted handlers are
+// FLTK timeouts. Every X event also passes X11Application::HandleEvent first: the close request
+// on the application's own window, hints that the panel may have moved, the XEmbed tray icon
+// (tray.hpp) and tray hosts coming and going, and a form iconified by the window manager. A
+// StatusNotifierItem's calls come from the session bus (status_item.hpp) and are posted. What the
+// program is to hear goes to X11Form::Deliver, its window procedure, as Windows-numbered messages;
+// whatever runs the program's code goes through platform::Dispatch, the one catch site.
+
 #include "platform/application_base.hpp"
 #include "x11/atoms.hpp"
 #include "x11/bus.hpp"

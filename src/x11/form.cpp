@@ -251,8 +251,8 @@ int X11Form::FormWindow::handle(int event) {
 void X11Form::FormWindow::draw() {
     m_form.PaintCanvas().Fill(0, 0, w(), h());
     // Labels paint through the canvas, the other controls as the toolkit draws them.
-    for (int i = 0; i < children(); ++i)
-        draw_child(*child(i));
+    for (int index = 0; index < children(); ++index)
+        draw_child(*child(index));
 }
 
 X11Form::X11Form(X11Application& application, const platform::FormDesign& design, platform::FormEvents events)

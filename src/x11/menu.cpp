@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -65,10 +66,11 @@ public:
         int labels = 0, shortcuts = 0;
         for (const Row& row : m_rows) {
             fl_font(row.bold ? FL_HELVETICA_BOLD : FL_HELVETICA, m_size);
-            labels = std::max(labels, static_cast<int>(fl_width(row.text.c_str()) + 0.5));
+            labels = std::max(labels, static_cast<int>(std::lround(fl_width(row.text.c_str()))));
             fl_font(FL_HELVETICA, m_size);
             if (!row.shortcut.empty())
-                shortcuts = std::max(shortcuts, static_cast<int>(fl_width(row.shortcut.c_str()) + 0.5));
+                shortcuts =
+                    std::max(shortcuts, static_cast<int>(std::lround(fl_width(row.shortcut.c_str()))));
         }
         m_rowHeight = fl_height() + 2 * m_padY;
         const int width = 2 * m_border + 2 * m_padX + labels + (shortcuts ? 2 * m_padX + shortcuts : 0);
@@ -133,9 +135,9 @@ public:
         // At the window's own origin: a window's x() and y() are its place on the screen.
         fl_draw_box(box(), 0, 0, w(), h(), color());
         int top = m_border;
-        for (std::size_t i = 0; i < m_rows.size(); ++i) {
-            const Row& row = m_rows[i];
-            const bool lit = m_highlighted == i;
+        for (std::size_t index = 0; index < m_rows.size(); ++index) {
+            const Row& row = m_rows[index];
+            const bool lit = m_highlighted == index;
             if (lit) {
                 fl_color(FL_SELECTION_COLOR);
                 fl_rectf(m_border, top, w() - 2 * m_border, m_rowHeight);
@@ -156,7 +158,7 @@ public:
             }
             if (!row.shortcut.empty()) {
                 fl_font(FL_HELVETICA, m_size);
-                const int width = static_cast<int>(fl_width(row.shortcut.c_str()) + 0.5);
+                const int width = static_cast<int>(std::lround(fl_width(row.shortcut.c_str())));
                 fl_draw(row.shortcut.c_str(), w() - m_border - m_padX - width, baseline);
             }
             top += m_rowHeight;
@@ -182,10 +184,10 @@ private:
         if (at.x < x() + m_border || at.x >= x() + w() - m_border)
             return std::nullopt;
         int top = y() + m_border;
-        for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        for (std::size_t index = 0; index < m_rows.size(); ++index) {
             if (at.y >= top && at.y < top + m_rowHeight)
-                return i;
-            top += m_rowHeight + (m_rows[i].separatorAfter ? m_gap : 0);
+                return index;
+            top += m_rowHeight + (m_rows[index].separatorAfter ? m_gap : 0);
         }
         return std::nullopt;
     }
@@ -218,11 +220,11 @@ private:
         default:
             break;
         }
-        for (std::size_t i = 0; i < count; ++i) {
-            const Row& row = m_rows[i];
+        for (std::size_t index = 0; index < count; ++index) {
+            const Row& row = m_rows[index];
             if (row.marked != std::string::npos && key < 0x80 &&
                 std::tolower(static_cast<unsigned char>(row.text[row.marked])) == key) {
-                Close(i);
+                Close(index);
                 return 1;
             }
         }

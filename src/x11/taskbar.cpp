@@ -14,17 +14,21 @@ namespace velmora::x11 {
 
 namespace {
 
-// How far a panel keeps windows off each edge of the screen, indexed by TaskbarEdge.
-using Margins = std::array<int, 4>;
+// How far a panel keeps windows off each edge of the screen, in the edges' order.
+struct Margins {
+    std::array<int, 4> byEdge{};
+
+    int operator[](TaskbarEdge edge) const { return byEdge[static_cast<std::size_t>(edge)]; }
+};
 
 // The strip of the screen a margin on one edge leaves.
-Rect StripOf(Rect screen, int edge, int margin) {
+Rect StripOf(Rect screen, TaskbarEdge edge, int margin) {
     switch (edge) {
-    case EdgeLeft:
+    case TaskbarEdge::Left:
         return {screen.left, screen.top, screen.left + margin, screen.bottom};
-    case EdgeTop:
+    case TaskbarEdge::Top:
         return {screen.left, screen.top, screen.right, screen.top + margin};
-    case EdgeRight:
+    case TaskbarEdge::Right:
         return {screen.right - margin, screen.top, screen.right, screen.bottom};
     default:
         return {screen.left, screen.bottom - margin, screen.right, screen.bottom};
@@ -41,14 +45,14 @@ Margins WorkAreaMargins(Display* display, const Atoms& atoms, Rect screen) {
     const long* area = &areas[desktop * 4];
     const Rect work{static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[0] + area[2]),
                     static_cast<int>(area[1] + area[3])};
-    return {std::max(0, work.left - screen.left), std::max(0, work.top - screen.top),
-            std::max(0, screen.right - work.right), std::max(0, screen.bottom - work.bottom)};
+    return {{std::max(0, work.left - screen.left), std::max(0, work.top - screen.top),
+             std::max(0, screen.right - work.right), std::max(0, screen.bottom - work.bottom)}};
 }
 
 struct Dock {
     Window window;
     Rect geometry;
-    int edge;
+    TaskbarEdge edge;
     int strut; // how far its strut keeps windows off that edge, 0 without one
     bool holdsTray;
 };
@@ -88,13 +92,14 @@ std::optional<Dock> DockOf(Display* display, const Atoms& atoms, Window window, 
         !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
         return std::nullopt;
 
-    Dock dock{window, {x, y, x + attributes.width, y + attributes.height}, EdgeBottom, 0, false};
+    Dock dock{window, {x, y, x + attributes.width, y + attributes.height}, TaskbarEdge::Bottom, 0, false};
     std::vector<long> struts = WindowProperty(display, window, atoms.netWmStrutPartial, XA_CARDINAL);
     if (struts.size() < 4)
         struts = WindowProperty(display, window, atoms.netWmStrut, XA_CARDINAL);
     if (struts.size() >= 4) {
         // Struts come as left, right, top, bottom.
-        constexpr int edgeOfStrut[4] = {EdgeLeft, EdgeRight, EdgeTop, EdgeBottom};
+        constexpr TaskbarEdge edgeOfStrut[4] = {TaskbarEdge::Left, TaskbarEdge::Right, TaskbarEdge::Top,
+                                                TaskbarEdge::Bottom};
         const auto widest = std::max_element(struts.begin(), struts.begin() + 4);
         if (*widest > 0) {
             dock.edge = edgeOfStrut[widest - struts.begin()];
@@ -105,9 +110,11 @@ std::optional<Dock> DockOf(Display* display, const Atoms& atoms, Window window, 
         // No strut: the edge it lies along, by its shape and which half of the screen it is in.
         const Rect& g = dock.geometry;
         if (g.right - g.left >= g.bottom - g.top)
-            dock.edge = g.top + g.bottom < screen.top + screen.bottom ? EdgeTop : EdgeBottom;
+            dock.edge =
+                g.top + g.bottom < screen.top + screen.bottom ? TaskbarEdge::Top : TaskbarEdge::Bottom;
         else
-            dock.edge = g.left + g.right < screen.left + screen.right ? EdgeLeft : EdgeRight;
+            dock.edge =
+                g.left + g.right < screen.left + screen.right ? TaskbarEdge::Left : TaskbarEdge::Right;
     }
     dock.holdsTray = HoldsTrayIcon(display, atoms, window);
     return dock;
@@ -147,17 +154,18 @@ std::vector<Dock> Docks(Display* display, const Atoms& atoms, Rect screen) {
 
 Rect WorkAreaOf(Display* display, const Atoms& atoms, Rect screen) {
     const Margins margins = WorkAreaMargins(display, atoms, screen);
-    return {screen.left + margins[EdgeLeft], screen.top + margins[EdgeTop], screen.right - margins[EdgeRight],
-            screen.bottom - margins[EdgeBottom]};
+    return {screen.left + margins[TaskbarEdge::Left], screen.top + margins[TaskbarEdge::Top],
+            screen.right - margins[TaskbarEdge::Right], screen.bottom - margins[TaskbarEdge::Bottom]};
 }
 
 std::optional<Panel> FindPanel(Display* display, const Atoms& atoms, Rect screen) {
     const Margins margins = WorkAreaMargins(display, atoms, screen);
     const auto reserved =
-        std::count_if(margins.begin(), margins.end(), [](int margin) { return margin > 0; });
+        std::count_if(margins.byEdge.begin(), margins.byEdge.end(), [](int m) { return m > 0; });
     if (reserved == 1) {
-        const int edge = static_cast<int>(
-            std::find_if(margins.begin(), margins.end(), [](int m) { return m > 0; }) - margins.begin());
+        const auto edge = static_cast<TaskbarEdge>(
+            std::find_if(margins.byEdge.begin(), margins.byEdge.end(), [](int m) { return m > 0; }) -
+            margins.byEdge.begin());
         return Panel{DefaultRootWindow(display), {edge, StripOf(screen, edge, margins[edge])}};
     }
 
@@ -165,9 +173,10 @@ std::optional<Panel> FindPanel(Display* display, const Atoms& atoms, Rect screen
     if (docks.empty())
         return std::nullopt;
     const auto chosen = std::max_element(docks.begin(), docks.end(), [](const Dock& a, const Dock& b) {
-        return std::pair(a.holdsTray, a.edge == EdgeBottom) < std::pair(b.holdsTray, b.edge == EdgeBottom);
+        return std::pair(a.holdsTray, a.edge == TaskbarEdge::Bottom) <
+               std::pair(b.holdsTray, b.edge == TaskbarEdge::Bottom);
     });
-    const int edge = chosen->edge;
+    const TaskbarEdge edge = chosen->edge;
     const Rect strip = margins[edge] > 0   ? StripOf(screen, edge, margins[edge])
                        : chosen->strut > 0 ? StripOf(screen, edge, chosen->strut)
                                            : chosen->geometry;

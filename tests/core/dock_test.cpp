@@ -7,7 +7,7 @@ namespace {
 
 struct TargetCase {
     const char* name;
-    int edge;
+    TaskbarEdge edge;
     Rect taskbar;
     Rect workArea;
     Size window;
@@ -28,37 +28,64 @@ TEST_P(DockTargetTest, PutsTheWindowInTheCornerBesideTheTaskbar) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DockTargetTest,
     testing::Values(
-        TargetCase{"Bottom", EdgeBottom, {0, 570, 800, 600}, {0, 0, 800, 570}, {63, 18}, {737, 552}},
-        TargetCase{"Top", EdgeTop, {0, 0, 800, 30}, {0, 30, 800, 600}, {63, 18}, {737, 30}},
-        TargetCase{"Left", EdgeLeft, {0, 0, 60, 600}, {60, 0, 800, 600}, {63, 18}, {60, 582}},
-        TargetCase{"Right", EdgeRight, {740, 0, 800, 600}, {0, 0, 740, 600}, {63, 18}, {677, 582}},
+        TargetCase{"Bottom", TaskbarEdge::Bottom, {0, 570, 800, 600}, {0, 0, 800, 570}, {63, 18}, {737, 552}},
+        TargetCase{"Top", TaskbarEdge::Top, {0, 0, 800, 30}, {0, 30, 800, 600}, {63, 18}, {737, 30}},
+        TargetCase{"Left", TaskbarEdge::Left, {0, 0, 60, 600}, {60, 0, 800, 600}, {63, 18}, {60, 582}},
+        TargetCase{"Right", TaskbarEdge::Right, {740, 0, 800, 600}, {0, 0, 740, 600}, {63, 18}, {677, 582}},
+        TargetCase{"TallBottom",
+                   TaskbarEdge::Bottom,
+                   {0, 1032, 1920, 1080},
+                   {0, 0, 1920, 1032},
+                   {70, 18},
+                   {1850, 1014}},
+        TargetCase{"ThinTop", TaskbarEdge::Top, {0, 0, 1920, 1}, {0, 1, 1920, 1080}, {70, 18}, {1850, 1}},
         TargetCase{
-            "TallBottom", EdgeBottom, {0, 1032, 1920, 1080}, {0, 0, 1920, 1032}, {70, 18}, {1850, 1014}},
-        TargetCase{"ThinTop", EdgeTop, {0, 0, 1920, 1}, {0, 1, 1920, 1080}, {70, 18}, {1850, 1}},
-        TargetCase{"WideLeft", EdgeLeft, {0, 0, 120, 1080}, {120, 0, 1920, 1080}, {70, 18}, {120, 1062}},
-        TargetCase{
-            "NarrowRight", EdgeRight, {1896, 0, 1920, 1080}, {0, 0, 1896, 1080}, {70, 18}, {1826, 1062}},
+            "WideLeft", TaskbarEdge::Left, {0, 0, 120, 1080}, {120, 0, 1920, 1080}, {70, 18}, {120, 1062}},
+        TargetCase{"NarrowRight",
+                   TaskbarEdge::Right,
+                   {1896, 0, 1920, 1080},
+                   {0, 0, 1896, 1080},
+                   {70, 18},
+                   {1826, 1062}},
         // An auto-hidden taskbar leaves the whole screen to windows.
-        TargetCase{
-            "AutoHiddenBottom", EdgeBottom, {0, 570, 800, 600}, {0, 0, 800, 600}, {63, 18}, {737, 552}},
+        TargetCase{"AutoHiddenBottom",
+                   TaskbarEdge::Bottom,
+                   {0, 570, 800, 600},
+                   {0, 0, 800, 600},
+                   {63, 18},
+                   {737, 552}},
         // A second panel: beside it, not over it.
         TargetCase{"RightBesideABottomPanel",
-                   EdgeRight,
+                   TaskbarEdge::Right,
                    {994, 0, 1024, 738},
                    {0, 0, 994, 738},
                    {70, 19},
                    {924, 719}},
         TargetCase{"BottomBesideARightPanel",
-                   EdgeBottom,
+                   TaskbarEdge::Bottom,
                    {0, 738, 994, 768},
                    {0, 0, 994, 738},
                    {70, 19},
                    {924, 719}},
-        TargetCase{
-            "TopBesideALeftPanel", EdgeTop, {40, 0, 1024, 30}, {40, 30, 1024, 768}, {70, 19}, {954, 30}},
-        TargetCase{"UnknownEdge", 4, {0, 570, 800, 600}, {0, 0, 800, 570}, {63, 18}, {188, 114}},
-        TargetCase{"NegativeEdge", -1, {0, 570, 800, 600}, {0, 0, 800, 570}, {63, 18}, {188, 114}}),
-    [](const testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
+        TargetCase{"TopBesideALeftPanel",
+                   TaskbarEdge::Top,
+                   {40, 0, 1024, 30},
+                   {40, 30, 1024, 768},
+                   {70, 19},
+                   {954, 30}},
+        TargetCase{"UnknownEdge",
+                   static_cast<TaskbarEdge>(4),
+                   {0, 570, 800, 600},
+                   {0, 0, 800, 570},
+                   {63, 18},
+                   {188, 114}},
+        TargetCase{"NegativeEdge",
+                   static_cast<TaskbarEdge>(-1),
+                   {0, 570, 800, 600},
+                   {0, 0, 800, 570},
+                   {63, 18},
+                   {188, 114}}),
+    [](const testing::TestParamInfo<TargetCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(SlideTest, StepsDiagonallyThenStraightOnePixelAtATime) {
     Point position{188, 114};

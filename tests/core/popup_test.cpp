@@ -35,8 +35,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PopupOriginTest,
                                          PopupCase{"OnePixelShortBelow", {400, 674}, {400, 579}},
                                          PopupCase{"OffTheScreenComesBack", {-20, -10}, {0, 0}},
                                          PopupCase{"PastTheCornerComesBack", {1100, 800}, {934, 673}}),
-                         [](const testing::TestParamInfo<PopupCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<PopupCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
                          });
 
 TEST(PopupOriginTest, AMenuLargerThanTheScreenStartsAtItsTopLeft) {

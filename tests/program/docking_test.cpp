@@ -10,8 +10,8 @@
 namespace velmora {
 namespace {
 
-constexpr platform::TaskbarPosition BottomBar{EdgeBottom, {0, 570, 800, 600}};
-constexpr platform::TaskbarPosition TopBar{EdgeTop, {0, 0, 800, 30}};
+constexpr platform::TaskbarPosition BottomBar{TaskbarEdge::Bottom, {0, 570, 800, 600}};
+constexpr platform::TaskbarPosition TopBar{TaskbarEdge::Top, {0, 0, 800, 30}};
 
 // The main form right after loading: at its design position, sized to the label by hand, as the
 // start of FormCreate leaves it.
@@ -94,7 +94,7 @@ TEST_F(DockingTest, SlideGoesOnFromItsOwnStepWhenTheWindowManagerTellsOfAnOldPla
 }
 
 TEST_F(DockingTest, EdgeOutsideTheFourMovesNothing) {
-    app.taskbar = platform::TaskbarPosition{4, {0, 570, 800, 600}};
+    app.taskbar = platform::TaskbarPosition{static_cast<TaskbarEdge>(4), {0, 570, 800, 600}};
     form.Posunokno();
     EXPECT_EQ(position(), (Point{188, 114}));
     EXPECT_EQ(app.pumps, 0);
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, DockingFailureTest,
     testing::Values(FailureCase{"NoTaskbar", true, "There is no taskbar."},
                     FailureCase{"QueryRefused", false, "The taskbar would not say where it is."}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FailureCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(DockingStartTest, CreationCutShortWhenThereIsNoTaskbar) {
     fake::FakeApplication app;

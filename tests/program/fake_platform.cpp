@@ -50,15 +50,15 @@ private:
 
 } // namespace
 
-FakeForm::FakeForm(FakeApplication& application, const platform::FormDesign& design,
-                   platform::FormEvents events)
-    : FormBase(application,
+FakeForm::FakeForm(FakeApplication& owner, const platform::FormDesign& formDesign,
+                   platform::FormEvents formEvents)
+    : FormBase(owner,
                [this] {
                    if (this->events.onClose)
                        this->events.onClose();
                }),
-      application(application), design(design), events(std::move(events)), left(design.left), top(design.top),
-      width(design.clientWidth), height(design.clientHeight) {}
+      application(owner), design(formDesign), events(std::move(formEvents)), left(formDesign.left),
+      top(formDesign.top), width(formDesign.clientWidth), height(formDesign.clientHeight) {}
 
 void FakeForm::Show() {
     visible = true;
@@ -191,8 +191,8 @@ void FakeApplication::RunPosted() {
 
 void FakeApplication::Tick() {
     ++ticks;
-    const std::vector<TimerSlot*> running = timers;
-    for (TimerSlot* slot : running)
+    const std::vector<TimerSlot*> now = timers;
+    for (TimerSlot* slot : now)
         platform::Dispatch(*this, slot->onTimer);
 }
 

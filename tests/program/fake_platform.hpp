@@ -23,8 +23,8 @@ public:
     static constexpr int CharWidth = 7;
     static constexpr int LineHeight = 16;
 
-    FakeLabel(const platform::LabelDesign& design, std::function<void()> onClick)
-        : design(design), caption(design.caption), onClick(std::move(onClick)) {}
+    FakeLabel(const platform::LabelDesign& labelDesign, std::function<void()> onLabelClick)
+        : design(labelDesign), caption(labelDesign.caption), onClick(std::move(onLabelClick)) {}
     void SetCaption(std::string_view text) override { caption = text; }
     int Width() const override { return CharWidth * static_cast<int>(caption.size()); }
     int Height() const override { return LineHeight; }
@@ -36,7 +36,7 @@ public:
 
 class FakeForm : public platform::FormBase {
 public:
-    FakeForm(FakeApplication& application, const platform::FormDesign& design, platform::FormEvents events);
+    FakeForm(FakeApplication& owner, const platform::FormDesign& formDesign, platform::FormEvents formEvents);
 
     int Left() const override { return left; }
     int Top() const override { return top; }
@@ -89,7 +89,7 @@ public:
 
 class FakeMenu : public platform::PopupMenu {
 public:
-    explicit FakeMenu(std::vector<platform::MenuItemDesign> items) : items(std::move(items)) {}
+    explicit FakeMenu(std::vector<platform::MenuItemDesign> menuItems) : items(std::move(menuItems)) {}
     void Popup(Point at) override { popups.push_back(at); }
     // Chooses the item with this caption, as the user would in the open menu.
     void Choose(FakeApplication& application, std::string_view caption);
@@ -146,7 +146,7 @@ public:
     std::optional<std::string> timerFailure;
     Rect workArea{0, 0, 800, 600};
     std::optional<platform::TaskbarPosition> taskbar =
-        platform::TaskbarPosition{EdgeBottom, {0, 570, 800, 600}};
+        platform::TaskbarPosition{TaskbarEdge::Bottom, {0, 570, 800, 600}};
     bool taskbarQueryRefused = false;
     bool trayRefuses = false;
     bool registryRefusesWrites = false;

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{
             "OtherSystemCommandPassesOn", {platform::WmSysCommand, 0xF060, 0}, false, false, false, true},
         DispatchCase{"OtherMessagePassesOn", {0x000F, 0, 0}, false, false, false, true}),
-    [](const testing::TestParamInfo<DispatchCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DispatchCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(TrayTest, MinimiseThenDoubleClickShowsAgain) {
     form.Toggle();

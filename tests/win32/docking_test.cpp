@@ -39,9 +39,9 @@ TEST(DockingTest, StripMovedBySomeoneElseGoesBackToItsCornerHiddenShownOrActive)
         bool shown;
     } cases[] = {
         {"hidden", [](HWND) {}, false},
-        {"shown", [](HWND main) { Send(main, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK); }, true},
+        {"shown", [](HWND readout) { Send(readout, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK); }, true},
         // Wine hands an activated window to the window manager, which then has its say in every move.
-        {"active", [](HWND main) { SetForegroundWindow(main); }, true},
+        {"active", [](HWND readout) { SetForegroundWindow(readout); }, true},
     };
     for (const auto& [what, before, shown] : cases) {
         SCOPED_TRACE(what);

@@ -122,14 +122,14 @@ std::vector<HWND> Process::Windows(const wchar_t* className, const wchar_t* capt
     } search{m_id, className, caption, {}};
     EnumWindows(
         [](HWND window, LPARAM context) -> BOOL {
-            auto& search = *reinterpret_cast<Search*>(context);
+            auto& asked = *reinterpret_cast<Search*>(context);
             DWORD processId = 0;
             GetWindowThreadProcessId(window, &processId);
             wchar_t name[64];
-            if (processId == search.processId && GetClassNameW(window, name, std::size(name)) &&
-                std::wcscmp(name, search.className) == 0 &&
-                (!search.caption || WindowText(window) == search.caption))
-                search.found.push_back(window);
+            if (processId == asked.processId && GetClassNameW(window, name, std::size(name)) &&
+                std::wcscmp(name, asked.className) == 0 &&
+                (!asked.caption || WindowText(window) == asked.caption))
+                asked.found.push_back(window);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                                ASSERT_TRUE(PressKey(main, VK_F4, true));
                            },
                            true}),
-    [](const testing::TestParamInfo<Ending>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Ending>& caseInfo) { return caseInfo.param.name; });
 
 TEST(TrayMenuTest, OpensWithTheProgramInTheForegroundAndLeavesNothingHeldWhenItCloses) {
     const InstalledCopy installed(L"tray-menu");

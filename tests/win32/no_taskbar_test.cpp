@@ -106,14 +106,14 @@ TEST(NoTaskbarTest, StartReportsTheSystemErrorOnceThenKeepsTheReadoutUpAtItsDesi
         void (*request)(HWND main, HWND application);
     } requests[] = {
         {"the icon's double click",
-         [](HWND main, HWND) { Send(main, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK); }},
-        {"a minimise request", [](HWND main, HWND) { Send(main, WM_SYSCOMMAND, SC_MINIMIZE, 0); }},
+         [](HWND readout, HWND) { Send(readout, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK); }},
+        {"a minimise request", [](HWND readout, HWND) { Send(readout, WM_SYSCOMMAND, SC_MINIMIZE, 0); }},
         {"the application window minimised",
-         [](HWND main, HWND application) {
-             ShowWindow(application, SW_MINIMIZE);
-             WaitFor([&] { return !IsIconic(application); });
+         [](HWND readout, HWND owner) {
+             ShowWindow(owner, SW_MINIMIZE);
+             WaitFor([&] { return !IsIconic(owner); });
              // Handled once the program takes the next message.
-             Send(main, WM_NULL, 0, 0);
+             Send(readout, WM_NULL, 0, 0);
          }},
     };
     for (const auto& [what, request] : requests) {

@@ -81,9 +81,8 @@ TEST(TrayTest, MinimisedApplicationWindowHidesTheReadoutAndOneDoubleClickShowsIt
         const char* how;
         void (*minimise)(HWND application);
     } ways[] = {
-        {"by another program", [](HWND application) { ShowWindow(application, SW_MINIMIZE); }},
-        {"by its minimise command",
-         [](HWND application) { Send(application, WM_SYSCOMMAND, SC_MINIMIZE, 0); }},
+        {"by another program", [](HWND owner) { ShowWindow(owner, SW_MINIMIZE); }},
+        {"by its minimise command", [](HWND owner) { Send(owner, WM_SYSCOMMAND, SC_MINIMIZE, 0); }},
     };
     for (const auto& [how, minimise] : ways) {
         SCOPED_TRACE(how);

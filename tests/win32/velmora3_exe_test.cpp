@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         SecondStart{"OtherPath", [](const InstalledCopy&, const InstalledCopy& other) { return other.Exe(); },
                     true}),
-    [](const testing::TestParamInfo<SecondStart>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<SecondStart>& caseInfo) { return caseInfo.param.name; });
 
 TEST(Velmora3ExeTest, StartAfterTheRunningCopyWasKilledIsAFirstCopyAgain) {
     const InstalledCopy installed(L"killed");
@@ -269,9 +269,9 @@ TEST_P(CloseTest, CloseMessageEndsTheProgramWithExitCodeZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Velmora3ExeTest, CloseTest, testing::Values(FormWindowClass, ApplicationWindowClass),
-                         [](const testing::TestParamInfo<const wchar_t*>& info) {
-                             return std::string(info.param == FormWindowClass ? "MainWindow"
-                                                                              : "ApplicationWindow");
+                         [](const testing::TestParamInfo<const wchar_t*>& caseInfo) {
+                             return std::string(caseInfo.param == FormWindowClass ? "MainWindow"
+                                                                                  : "ApplicationWindow");
                          });
 
 // The version block of the built file, read as Explorer's properties page reads it.
