@@ -101,7 +101,8 @@ desktop_wm_restart() {
 }
 
 # desktop_panel_config EDGE THICKNESS [STRUT_POLICY]: writes a tint2 config for a panel along
-# that edge (bottom, top, left, right) and prints its path.
+# that edge (bottom, top, left, right) and prints its path. The clock shows the time only: the
+# stock date line's width changes with the day and would move the tray beside it.
 desktop_panel_config() {
     local position size config=$DESKTOP_DIR/tint2-$1-$2-${3:-follow_size}.rc
     case $1 in
@@ -109,7 +110,8 @@ desktop_panel_config() {
     left | right) position="center $1 vertical" size="100% $2" ;;
     esac
     sed -e "s/^panel_position = .*/panel_position = $position/" -e "s/^panel_size = .*/panel_size = $size/" \
-        -e "s/^strut_policy = .*/strut_policy = ${3:-follow_size}/" /etc/xdg/tint2/tint2rc >"$config"
+        -e "s/^strut_policy = .*/strut_policy = ${3:-follow_size}/" -e "s/^time2_format = .*/time2_format =/" \
+        /etc/xdg/tint2/tint2rc >"$config"
     echo "$config"
 }
 
@@ -121,8 +123,9 @@ desktop_panel_stop() {
     DESKTOP_PANEL_PID=
 }
 
+# desktop_panel [CONFIG]: starts tint2, by default as its stock bottom panel, 30 pixels high.
 desktop_panel() {
-    local config=${1:-/etc/xdg/tint2/tint2rc}
+    local config=${1:-$(desktop_panel_config bottom 30)}
     tint2 -c "$config" >"$DESKTOP_DIR/tint2.log" 2>&1 &
     DESKTOP_PANEL_PID=$!
     DESKTOP_PIDS+=($DESKTOP_PANEL_PID)
