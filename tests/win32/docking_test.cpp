@@ -10,27 +10,19 @@
 namespace velmora::win32 {
 namespace {
 
-TEST(DockingTest, HiddenStripSitsInTheCornerBesideTheTaskbarAndThePanel) {
+class DockingTest : public StartedProgramTest {};
+
+TEST_F(DockingTest, HiddenStripSitsInTheCornerBesideTheTaskbarAndThePanel) {
     // Wine's taskbar is a strip along the bottom, and the desktop's panel stands on the right: the
     // corner is the bottom right of the work area, above the one and beside the other.
     ASSERT_LT(WorkArea().right, GetSystemMetrics(SM_CXSCREEN)) << "no panel on the right";
-    const InstalledCopy installed(L"dock");
-    const Process program(installed.Exe());
-    ASSERT_TRUE(program.WaitUntilStarted());
-    const HWND main = program.Window(FormWindowClass);
-    ASSERT_NE(main, nullptr);
 
     EXPECT_FALSE(IsWindowVisible(main));
     EXPECT_TRUE(WaitFor([&] { return IsDocked(main); }))
         << "at " << WindowPosition(main).x << "," << WindowPosition(main).y;
 }
 
-TEST(DockingTest, StripMovedBySomeoneElseGoesBackToItsCornerHiddenShownOrActive) {
-    const InstalledCopy installed(L"moved");
-    const Process program(installed.Exe());
-    ASSERT_TRUE(program.WaitUntilStarted());
-    const HWND main = program.Window(FormWindowClass);
-    ASSERT_NE(main, nullptr);
+TEST_F(DockingTest, StripMovedBySomeoneElseGoesBackToItsCornerHiddenShownOrActive) {
     ASSERT_TRUE(WaitFor([&] { return IsDocked(main); }));
 
     const struct {

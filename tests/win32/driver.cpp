@@ -20,6 +20,18 @@ std::runtime_error SystemFailure(const char* what) {
     return std::runtime_error(std::string(what) + " failed, error " + std::to_string(GetLastError()));
 }
 
+void StartedProgramTest::SetUp() {
+    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+    std::wstring folder;
+    for (const char c : std::string(test.test_suite_name()) + "-" + test.name())
+        folder += c == '/' ? L'-' : static_cast<wchar_t>(c);
+    installed.emplace(folder);
+    program.emplace(installed->Exe());
+    ASSERT_TRUE(program->WaitUntilStarted());
+    main = program->Window(FormWindowClass);
+    ASSERT_NE(main, nullptr);
+}
+
 std::wstring BuiltExe() {
     const wchar_t* path = _wgetenv(L"VELMORA3_EXE");
     if (!path)

@@ -7,6 +7,8 @@
 
 #include "win32/unique_handle.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -88,6 +90,17 @@ public:
 private:
     KernelHandle m_process;
     DWORD m_id = 0;
+};
+
+// The opening most tests share: a copy of the program in a folder named after the test, started
+// and past its one-copy check, and its readout's window.
+class StartedProgramTest : public testing::Test {
+protected:
+    void SetUp() override;
+
+    std::optional<InstalledCopy> installed;
+    std::optional<Process> program; // after the copy, so it ends before the copy goes
+    HWND main = nullptr;
 };
 
 // Sends a message and waits until the window has handled it.

@@ -39,20 +39,15 @@ void PrintTo(const Ending& ending, std::ostream* out) {
     *out << ending.name;
 }
 
-class EndingTest : public testing::TestWithParam<Ending> {};
+class EndingTest : public StartedProgramTest, public testing::WithParamInterface<Ending> {};
 
 TEST_P(EndingTest, EndsTheProgramWithExitCodeZero) {
-    const InstalledCopy installed(L"ending");
-    const Process program(installed.Exe());
-    ASSERT_TRUE(program.WaitUntilStarted());
-    const HWND main = program.Window(FormWindowClass);
-    ASSERT_NE(main, nullptr);
     ASSERT_TRUE(RunValue());
 
-    GetParam().end(program, main);
+    GetParam().end(*program, main);
 
-    ASSERT_TRUE(program.WaitForExit());
-    EXPECT_EQ(program.ExitCode(), 0u);
+    ASSERT_TRUE(program->WaitForExit());
+    EXPECT_EQ(program->ExitCode(), 0u);
     EXPECT_EQ(RunValue().has_value(), GetParam().autostartKept);
     EXPECT_FALSE(TrayIconExists(main));
 }
@@ -73,13 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                            true}),
     [](const testing::TestParamInfo<Ending>& caseInfo) { return caseInfo.param.name; });
 
-TEST(TrayMenuTest, OpensWithTheProgramInTheForegroundAndLeavesNothingHeldWhenItCloses) {
-    const InstalledCopy installed(L"tray-menu");
-    const Process program(installed.Exe());
-    ASSERT_TRUE(program.WaitUntilStarted());
-    const HWND main = program.Window(FormWindowClass);
-    ASSERT_NE(main, nullptr);
+class TrayMenuTest : public StartedProgramTest {};
 
+TEST_F(TrayMenuTest, OpensWithTheProgramInTheForegroundAndLeavesNothingHeldWhenItCloses) {
     // Opened again and again, over the hidden readout and over the shown one.
     const struct {
         const char* what;
@@ -94,7 +85,7 @@ TEST(TrayMenuTest, OpensWithTheProgramInTheForegroundAndLeavesNothingHeldWhenItC
     };
     for (const auto& [what, key, shownAfter] : rounds) {
         SCOPED_TRACE(what);
-        const HWND menu = OpenTrayMenu(program, main);
+        const HWND menu = OpenTrayMenu(*program, main);
         ASSERT_NE(menu, nullptr);
         EXPECT_TRUE(InForeground(main)) << "so that a click elsewhere closes the menu";
         ASSERT_TRUE(PostKey(menu, key));
@@ -244,12 +235,10 @@ void ExpectLaidOutAt(HWND about, int dpi) {
         << PictureMismatches(ScreenPixels(picture), side) << " pixels differ";
 }
 
-TEST(AboutTest, IsAModalToolWindowWithItsTextsPictureAndDefaultOkButton) {
-    const InstalledCopy installed(L"about");
-    const Process program(installed.Exe());
-    ASSERT_TRUE(program.WaitUntilStarted());
-    const HWND main = program.Window(FormWindowClass);
-    const HWND application = program.Window(ApplicationWindowClass);
+class AboutTest : public StartedProgramTest {};
+
+TEST_F(AboutTest, IsAModalToolWindowWithItsTextsPictureAndDefaultOkButton) {
+    const HWND application = program->Window(ApplicationWindowClass);
     ASSERT_TRUE(Send(main, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK));
     ASSERT_TRUE(IsWindowVisible(main));
 
@@ -257,11 +246,11 @@ TEST(AboutTest, IsAModalToolWindowWithItsTextsPictureAndDefaultOkButton) {
     const POINT click{200, 150};
     ASSERT_TRUE(
         PostMessageW(main, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(main), MAKELPARAM(click.x, click.y)));
-    const HWND menu = program.AwaitShown(MenuWindowClass);
+    const HWND menu = program->AwaitShown(MenuWindowClass);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(WindowPosition(menu).x, click.x);
     EXPECT_EQ(WindowPosition(menu).y, click.y);
-    const HWND about = ChooseAbout(program, menu);
+    const HWND about = ChooseAbout(*program, menu);
     ASSERT_NE(about, nullptr);
     ExpectLaidOutAt(about, static_cast<int>(GetDpiForWindow(about)));
     const LONG style = GetWindowLongW(about, GWL_STYLE);
@@ -283,7 +272,7 @@ TEST(AboutTest, IsAModalToolWindowWithItsTextsPictureAndDefaultOkButton) {
 
     ASSERT_EQ(FocusOf(about), ok);
     // The tray menu opened and closed meanwhile leaves the keyboard with the box.
-    const HWND trayMenu = OpenTrayMenu(program, main);
+    const HWND trayMenu = OpenTrayMenu(*program, main);
     ASSERT_NE(trayMenu, nullptr);
     ASSERT_TRUE(PostKey(trayMenu, VK_ESCAPE));
     ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(trayMenu); }));
@@ -296,33 +285,26 @@ TEST(AboutTest, IsAModalToolWindowWithItsTextsPictureAndDefaultOkButton) {
     EXPECT_TRUE(GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
-TEST(AboutTest, OnAScreenOfAnotherDensityLaysItsTextsPictureAndButtonOutAtThatScale) {
-    const InstalledCopy installed(L"about-density");
-    const Process program(installed.Exe());
-    ASSERT_TRUE(program.WaitUntilStarted());
-    const HWND about = OpenAbout(program, program.Window(FormWindowClass));
+TEST_F(AboutTest, OnAScreenOfAnotherDensityLaysItsTextsPictureAndButtonOutAtThatScale) {
+    const HWND about = OpenAbout(*program, main);
     ASSERT_NE(about, nullptr);
 
     const int dpi = static_cast<int>(GetDpiForWindow(about)) * 3 / 2;
-    ASSERT_TRUE(program.SendDpiChanged(about, static_cast<int>(GetDpiForWindow(about)), dpi));
+    ASSERT_TRUE(program->SendDpiChanged(about, static_cast<int>(GetDpiForWindow(about)), dpi));
     ExpectLaidOutAt(about, dpi);
     ASSERT_TRUE(PressKey(about, VK_RETURN));
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(about); })) << "Enter still presses OK";
 }
 
-TEST(AboutTest, RefusesASecondRunClosesWithItsCloseBoxAndEndsWithTheProgramsExit) {
-    const InstalledCopy installed(L"about-again");
-    const Process program(installed.Exe());
-    ASSERT_TRUE(program.WaitUntilStarted());
-    const HWND main = program.Window(FormWindowClass);
-    HWND about = OpenAbout(program, main);
+TEST_F(AboutTest, RefusesASecondRunClosesWithItsCloseBoxAndEndsWithTheProgramsExit) {
+    HWND about = OpenAbout(*program, main);
     ASSERT_NE(about, nullptr);
 
     // The tray still reaches the program: About again is refused with the error box.
-    const HWND menu = OpenTrayMenu(program, main);
+    const HWND menu = OpenTrayMenu(*program, main);
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(PostKey(menu, 'A'));
-    const HWND box = program.AwaitShown(DialogWindowClass);
+    const HWND box = program->AwaitShown(DialogWindowClass);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(WindowText(box), L"Vemora Mini 3");
     EXPECT_EQ(MessageBoxText(box), L"Cannot make a visible window modal.");
@@ -332,14 +314,14 @@ TEST(AboutTest, RefusesASecondRunClosesWithItsCloseBoxAndEndsWithTheProgramsExit
 
     ASSERT_TRUE(PostMessageW(about, WM_SYSCOMMAND, SC_CLOSE, 0));
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(about); })) << "the close box closes it";
-    EXPECT_TRUE(program.Running());
+    EXPECT_TRUE(program->Running());
     EXPECT_FALSE(IsWindowVisible(main)) << "and the readout stays hidden";
 
-    ASSERT_EQ(OpenAbout(program, main), about) << "the same box, shown again";
-    // Exit, meanwhile: the modal run ends with the program, whose autostart entry stays.
-    ChooseFromTrayMenu(program, main, 'E');
-    ASSERT_TRUE(program.WaitForExit());
-    EXPECT_EQ(program.ExitCode(), 0u);
+    ASSERT_EQ(OpenAbout(*program, main), about) << "the same box, shown again";
+    // Exit, meanwhile: the modal run ends with the *program, whose autostart entry stays.
+    ChooseFromTrayMenu(*program, main, 'E');
+    ASSERT_TRUE(program->WaitForExit());
+    EXPECT_EQ(program->ExitCode(), 0u);
     EXPECT_TRUE(RunValue());
     EXPECT_FALSE(TrayIconExists(main));
 }

@@ -9,12 +9,9 @@
 namespace velmora::win32 {
 namespace {
 
-TEST(TrayTest, IconLivesWithTheProgramComesBackOnANewTaskbarAndItsDoubleClickShowsAndHidesTheReadout) {
-    const InstalledCopy installed(L"tray");
-    const Process program(installed.Exe());
-    ASSERT_TRUE(program.WaitUntilStarted());
-    const HWND main = program.Window(FormWindowClass);
-    ASSERT_NE(main, nullptr);
+class TrayTest : public StartedProgramTest {};
+
+TEST_F(TrayTest, IconLivesWithTheProgramComesBackOnANewTaskbarAndItsDoubleClickShowsAndHidesTheReadout) {
     EXPECT_TRUE(TrayIconExists(main));
 
     const struct {
@@ -63,17 +60,12 @@ TEST(TrayTest, IconLivesWithTheProgramComesBackOnANewTaskbarAndItsDoubleClickSho
     EXPECT_TRUE(TrayIconExists(main));
 
     ASSERT_TRUE(PostMessageW(main, WM_CLOSE, 0, 0));
-    ASSERT_TRUE(program.WaitForExit());
+    ASSERT_TRUE(program->WaitForExit());
     EXPECT_FALSE(TrayIconExists(main));
 }
 
-TEST(TrayTest, MinimisedApplicationWindowHidesTheReadoutAndOneDoubleClickShowsItAgain) {
-    const InstalledCopy installed(L"tray-minimise");
-    const Process program(installed.Exe());
-    ASSERT_TRUE(program.WaitUntilStarted());
-    const HWND main = program.Window(FormWindowClass);
-    const HWND application = program.Window(ApplicationWindowClass);
-    ASSERT_NE(main, nullptr);
+TEST_F(TrayTest, MinimisedApplicationWindowHidesTheReadoutAndOneDoubleClickShowsItAgain) {
+    const HWND application = program->Window(ApplicationWindowClass);
     ASSERT_NE(application, nullptr);
 
     // The application window is the one a taskbar button or the shell would minimise.

@@ -22,6 +22,8 @@ namespace {
 
 using ModuleHandle = UniqueHandle<HMODULE, FreeLibrary>;
 
+class Velmora3ExeTest : public StartedProgramTest {};
+
 // The readout's width and height as the system measures the current uptime in the form's font, on a
 // screen of this density.
 SIZE ReadoutSize(int dpi = USER_DEFAULT_SCREEN_DPI) {
@@ -39,14 +41,9 @@ SIZE ReadoutSize(int dpi = USER_DEFAULT_SCREEN_DPI) {
     return {extent.cx, metrics.tmHeight};
 }
 
-TEST(Velmora3ExeTest, StartsAsAHiddenBorderlessStayOnTopStripOwnedByTheApplicationWindow) {
-    const InstalledCopy installed(L"start");
-    const Process program(installed.Exe());
-    ASSERT_TRUE(program.WaitUntilStarted());
-    const HWND application = program.Window(ApplicationWindowClass);
-    const HWND main = program.Window(FormWindowClass);
+TEST_F(Velmora3ExeTest, StartsAsAHiddenBorderlessStayOnTopStripOwnedByTheApplicationWindow) {
+    const HWND application = program->Window(ApplicationWindowClass);
     ASSERT_NE(application, nullptr);
-    ASSERT_NE(main, nullptr);
 
     EXPECT_FALSE(IsWindowVisible(main));
     EXPECT_FALSE(IsWindowVisible(application));
@@ -58,13 +55,7 @@ TEST(Velmora3ExeTest, StartsAsAHiddenBorderlessStayOnTopStripOwnedByTheApplicati
     EXPECT_EQ(WindowText(main), L"FormMain");
 }
 
-TEST(Velmora3ExeTest, StripFitsTheReadoutWithAPixelOfBackgroundLeftAndRightAndTwoBelow) {
-    const InstalledCopy installed(L"fit");
-    const Process program(installed.Exe());
-    ASSERT_TRUE(program.WaitUntilStarted());
-    const HWND main = program.Window(FormWindowClass);
-    ASSERT_NE(main, nullptr);
-
+TEST_F(Velmora3ExeTest, StripFitsTheReadoutWithAPixelOfBackgroundLeftAndRightAndTwoBelow) {
     // Until the first tick the strip fits the design text; it fits the uptime from then on.
     SIZE size{}, readout{};
     EXPECT_TRUE(WaitFor([&] {
@@ -75,13 +66,7 @@ TEST(Velmora3ExeTest, StripFitsTheReadoutWithAPixelOfBackgroundLeftAndRightAndTw
         << "x" << size.cy << " for a readout of " << readout.cx << "x" << readout.cy;
 }
 
-TEST(Velmora3ExeTest, ShownStripShowsTheReadoutTickingInTheWindowTextColourOnTheMenuColour) {
-    const InstalledCopy installed(L"shown");
-    const Process program(installed.Exe());
-    ASSERT_TRUE(program.WaitUntilStarted());
-    const HWND main = program.Window(FormWindowClass);
-    ASSERT_NE(main, nullptr);
-
+TEST_F(Velmora3ExeTest, ShownStripShowsTheReadoutTickingInTheWindowTextColourOnTheMenuColour) {
     // Shown from here, as a click on the tray icon will show it.
     ShowWindow(main, SW_SHOWNOACTIVATE);
     const std::uint32_t background = SystemColour(COLOR_MENU);
@@ -102,11 +87,8 @@ TEST(Velmora3ExeTest, ShownStripShowsTheReadoutTickingInTheWindowTextColourOnThe
     })) << "the readout never changed";
 }
 
-TEST(Velmora3ExeTest, ApplicationWindowCarriesTheTitleAndOnlyTheToolWindowStyle) {
-    const InstalledCopy installed(L"title");
-    const Process program(installed.Exe());
-    ASSERT_TRUE(program.WaitUntilStarted());
-    const HWND application = program.Window(ApplicationWindowClass);
+TEST_F(Velmora3ExeTest, ApplicationWindowCarriesTheTitleAndOnlyTheToolWindowStyle) {
+    const HWND application = program->Window(ApplicationWindowClass);
     ASSERT_NE(application, nullptr);
 
     EXPECT_EQ(WindowText(application), L"Vemora Mini 3");
@@ -114,24 +96,12 @@ TEST(Velmora3ExeTest, ApplicationWindowCarriesTheTitleAndOnlyTheToolWindowStyle)
         << "the system itself adds the window edge to a window with a caption";
 }
 
-TEST(Velmora3ExeTest, RunsPerMonitorDpiAware) {
-    const InstalledCopy installed(L"dpi");
-    const Process program(installed.Exe());
-    ASSERT_TRUE(program.WaitUntilStarted());
-    const HWND main = program.Window(FormWindowClass);
-    ASSERT_NE(main, nullptr);
-
+TEST_F(Velmora3ExeTest, RunsPerMonitorDpiAware) {
     EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(main)),
               DPI_AWARENESS_PER_MONITOR_AWARE);
 }
 
-TEST(Velmora3ExeTest, OnAScreenOfAnotherDensityTheReadoutTakesItsFontAtThatScaleRefitsAndDocks) {
-    const InstalledCopy installed(L"density");
-    const Process program(installed.Exe());
-    ASSERT_TRUE(program.WaitUntilStarted());
-    const HWND main = program.Window(FormWindowClass);
-    ASSERT_NE(main, nullptr);
-
+TEST_F(Velmora3ExeTest, OnAScreenOfAnotherDensityTheReadoutTakesItsFontAtThatScaleRefitsAndDocks) {
     // Hidden, as it mostly is, then shown; each time the label's font is made anew at the new
     // density, the strip fitted to it and docked again.
     const struct {
@@ -150,7 +120,7 @@ TEST(Velmora3ExeTest, OnAScreenOfAnotherDensityTheReadoutTakesItsFontAtThatScale
             ASSERT_TRUE(Send(main, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK));
         }
         ASSERT_TRUE(WaitFor([&] { return IsDocked(main); }));
-        ASSERT_TRUE(program.SendDpiChanged(main, dpi, newDpi));
+        ASSERT_TRUE(program->SendDpiChanged(main, dpi, newDpi));
         dpi = newDpi;
         SIZE size{}, readout{};
         EXPECT_TRUE(WaitFor([&] {
@@ -214,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true}),
     [](const testing::TestParamInfo<SecondStart>& caseInfo) { return caseInfo.param.name; });
 
-TEST(Velmora3ExeTest, StartAfterTheRunningCopyWasKilledIsAFirstCopyAgain) {
+TEST(Velmora3RestartTest, StartAfterTheRunningCopyWasKilledIsAFirstCopyAgain) {
     const InstalledCopy installed(L"killed");
     {
         const Process killed(installed.Exe());
@@ -228,10 +198,7 @@ TEST(Velmora3ExeTest, StartAfterTheRunningCopyWasKilledIsAFirstCopyAgain) {
     EXPECT_NE(next.Window(FormWindowClass), nullptr);
 }
 
-TEST(Velmora3ExeTest, AcceptsAHandOverAndLetsTheSessionEnd) {
-    const InstalledCopy installed(L"answers");
-    const Process program(installed.Exe());
-    ASSERT_TRUE(program.WaitUntilStarted());
+TEST_F(Velmora3ExeTest, AcceptsAHandOverAndLetsTheSessionEnd) {
     wchar_t arguments[] = L"--one\r\n";
     COPYDATASTRUCT handOver{0, sizeof arguments, arguments};
     const struct {
@@ -247,25 +214,22 @@ TEST(Velmora3ExeTest, AcceptsAHandOverAndLetsTheSessionEnd) {
     for (const auto& [name, windowClass, message, lParam] : messages) {
         SCOPED_TRACE(name);
         DWORD_PTR answer = 0;
-        ASSERT_TRUE(SendMessageTimeoutW(program.Window(windowClass), message, 0, lParam, SMTO_ABORTIFHUNG,
+        ASSERT_TRUE(SendMessageTimeoutW(program->Window(windowClass), message, 0, lParam, SMTO_ABORTIFHUNG,
                                         Patience, &answer));
         EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
     }
 }
 
-class CloseTest : public testing::TestWithParam<const wchar_t*> {};
+class CloseTest : public StartedProgramTest, public testing::WithParamInterface<const wchar_t*> {};
 
 TEST_P(CloseTest, CloseMessageEndsTheProgramWithExitCodeZero) {
-    const InstalledCopy installed(L"close");
-    const Process program(installed.Exe());
-    ASSERT_TRUE(program.WaitUntilStarted());
-    const HWND window = program.Window(GetParam());
+    const HWND window = program->Window(GetParam());
     ASSERT_NE(window, nullptr);
 
     ASSERT_TRUE(PostMessageW(window, WM_CLOSE, 0, 0));
 
-    ASSERT_TRUE(program.WaitForExit());
-    EXPECT_EQ(program.ExitCode(), 0u);
+    ASSERT_TRUE(program->WaitForExit());
+    EXPECT_EQ(program->ExitCode(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Velmora3ExeTest, CloseTest, testing::Values(FormWindowClass, ApplicationWindowClass),
