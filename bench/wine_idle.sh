@@ -72,7 +72,7 @@ start() {
         [ -s "$out" ] && break
         sleep 0.1
     done
-    start_ms=$(head -n1 "$out")
+    start_ms=$(head -n1 "$out" | tr -d '\r')
     [ -n "$start_ms" ] || { echo "wine_idle.sh: $1 showed no tray icon" >&2; exit 1; }
     pid=$(wine_pid "$(windows_path "$1")")
     wait_idle "$pid"
