@@ -17,6 +17,7 @@ floor=$PWD/build/linux/bench/floor_x11
 export X11_DRIVER=$PWD/build/linux/tests/x11/x11_driver
 
 source tests/lib/desktop.sh
+source bench/lib.sh
 pid=
 stop() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
@@ -24,26 +25,7 @@ stop() {
 }
 trap stop EXIT
 
-cpu_ns() { cut -d' ' -f1 "/proc/$1/schedstat"; }
 status_field() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
-private_kib() { awk '/^Private_(Clean|Dirty):/ { sum += $2 } END { print sum }' "/proc/$1/smaps_rollup"; }
-now_ns() { date +%s%N; }
-
-# Ready and idle: the first moment after which the process uses no CPU for 300 ms.
-wait_idle() {
-    local last quiet_since cpu
-    last=$(cpu_ns "$1")
-    quiet_since=$(now_ns)
-    while (($(now_ns) - quiet_since < 300000000)); do
-        sleep 0.01
-        cpu=$(cpu_ns "$1")
-        if ((cpu != last)); then
-            last=$cpu
-            quiet_since=$(now_ns)
-        fi
-    done
-    echo "$quiet_since"
-}
 
 # show_readout: double-clicks velmora3's tray icon, as a user does, and moves the pointer away.
 show_readout() {
@@ -114,18 +96,6 @@ requests() {
     n1=$(grep -c 'Request(' "$trace" || true)
     printf '%.1f\n' "$(bc -l <<<"($n1 - $n0) / $seconds")"
     finish_one
-}
-
-# median_range VALUES...: "median (min–max)" of the values.
-median_range() {
-    local sorted
-    sorted=($(printf '%s\n' "$@" | sort -g))
-    local n=${#sorted[@]}
-    if ((n == 1)); then
-        echo "${sorted[0]}"
-    else
-        echo "${sorted[n / 2]} (${sorted[0]}–${sorted[n - 1]})"
-    fi
 }
 
 # side_by_side LABEL STATE: rounds of the program and its floor, alternating, and their table row.

@@ -21,6 +21,7 @@ if [ -z "${WINE_IDLE_INSIDE:-}" ]; then
 fi
 
 # Inside the Wine session of tests/win32/wine_desktop.sh from here on.
+source bench/lib.sh
 build=$PWD/build/windows
 velmora3=$build/src/win32/velmora3.exe
 floor=$build/bench/floor_win32.exe
@@ -42,25 +43,7 @@ wine_pid() {
 }
 windows_path() { winepath -w "$1" 2>/dev/null; }
 
-# All threads: a Wine process does its work on more than one.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { print sum }'; }
 switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches:/ { sum += $2 } END { print sum }'; }
-private_kib() { awk '/^Private_(Clean|Dirty):/ { sum += $2 } END { print sum }' "/proc/$1/smaps_rollup"; }
-now_ns() { date +%s%N; }
-wait_idle() {
-    local last quiet_since cpu
-    last=$(cpu_ns "$1")
-    quiet_since=$(now_ns)
-    while (($(now_ns) - quiet_since < 300000000)); do
-        sleep 0.01
-        cpu=$(cpu_ns "$1")
-        if ((cpu != last)); then
-            last=$cpu
-            quiet_since=$(now_ns)
-        fi
-    done
-}
-
 # start EXE ARGUMENTS CLASS ID: starts it through the start-to-icon clock, whose answer is in
 # $start_ms; the program's Linux PID is in $pid. finish_one closes it.
 hold=
@@ -75,7 +58,7 @@ start() {
     start_ms=$(head -n1 "$out" | tr -d '\r')
     [ -n "$start_ms" ] || { echo "wine_idle.sh: $1 showed no tray icon" >&2; exit 1; }
     pid=$(wine_pid "$(windows_path "$1")")
-    wait_idle "$pid"
+    wait_idle "$pid" >/dev/null
 }
 finish_one() {
     exec {hold}>&-
@@ -139,17 +122,6 @@ count = sum(1 for line in lines[start:end]
             if (match := request.match(line)) and match.group(1) in ours and not match.group(3).startswith(') = '))
 print(f'{count / seconds:.1f}')
 PY
-}
-
-median_range() {
-    local sorted
-    sorted=($(printf '%s\n' "$@" | sort -g))
-    local n=${#sorted[@]}
-    if ((n == 1)); then
-        echo "${sorted[0]}"
-    else
-        echo "${sorted[n / 2]} (${sorted[0]}–${sorted[n - 1]})"
-    fi
 }
 
 ours=("$velmora3" "" Velmora3Form 100)

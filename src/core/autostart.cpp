@@ -113,7 +113,7 @@ bool IsKeyName(std::string_view name) {
            std::all_of(name.begin(), name.end(), [](char c) { return IsAsciiAlnum(c) || c == '-'; });
 }
 
-// A key as the specification spells it: a name, and for a localised value a locale ("Name[de]").
+// A key as Desktop Entry files spell it: a name, and for a localised value a locale ("Name[de]").
 struct Key {
     std::string_view name;
     std::string_view locale; // empty when not localised
@@ -161,7 +161,7 @@ struct KnownKey {
 };
 
 // The keys desktop-file-validate (0.26) knows in the main group of an application's entry: the
-// specification's, those reserved for KDE, the deprecated ones it only warns about, and the
+// standard ones, those reserved for KDE, the deprecated ones it only warns about, and the
 // autostart condition. Keys of other entry types (URL, Dev, ReadOnly, ...) are errors there.
 constexpr KnownKey KnownKeys[] = {
     {"Type", ValueKind::String},

@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Name[d!]=x\nName[de=x\nX-Ok=1\n",
                     Main + "X-Ok=1\n"},
         RewriteCase{
-            "keys the specification does not know",
+            "keys no Desktop Entry standard knows",
             "[Desktop Entry]\nFoo=1\nkey=v\nx-mate-autostart-enabled=false\nURL=http://x\nReadOnly=true\n"
             "X-MATE-Autostart-enabled=false\nEncoding=UTF-8\n",
             Main + "X-MATE-Autostart-enabled=false\nEncoding=UTF-8\n"},

@@ -1,0 +1,35 @@
+# What the idle benchmarks share: reading a process's cost from /proc, waiting until it is idle, and
+# the median of rounds. Sourced by bench/idle.sh and bench/wine_idle.sh.
+
+# CPU time in ns, summed over the process's threads (a Wine process works on more than one).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { print sum }'; }
+private_kib() { awk '/^Private_(Clean|Dirty):/ { sum += $2 } END { print sum }' "/proc/$1/smaps_rollup"; }
+now_ns() { date +%s%N; }
+
+# Ready and idle: prints the first moment after which the process uses no CPU for 300 ms.
+wait_idle() {
+    local last quiet_since cpu
+    last=$(cpu_ns "$1")
+    quiet_since=$(now_ns)
+    while (($(now_ns) - quiet_since < 300000000)); do
+        sleep 0.01
+        cpu=$(cpu_ns "$1")
+        if ((cpu != last)); then
+            last=$cpu
+            quiet_since=$(now_ns)
+        fi
+    done
+    echo "$quiet_since"
+}
+
+# median_range VALUES...: "median (min–max)" of the values.
+median_range() {
+    local sorted
+    sorted=($(printf '%s\n' "$@" | sort -g))
+    local n=${#sorted[@]}
+    if ((n == 1)); then
+        echo "${sorted[0]}"
+    else
+        echo "${sorted[n / 2]} (${sorted[0]}–${sorted[n - 1]})"
+    fi
+}
