@@ -82,17 +82,22 @@ FontHandle ButtonFont(const Form& form) {
 
 Button::Button(Form& form, const platform::ButtonDesign& design)
     : m_form(form), m_design{design.left, design.top, design.width, design.height},
-      m_modalResult(design.modalResult) {
-    const DWORD style =
-        WS_CHILD | WS_VISIBLE | WS_TABSTOP | (design.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-    m_window = CreateWindowExW(0, L"BUTTON", Widen(design.caption).c_str(), style, 0, 0, 0, 0, form.Window(),
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
+      m_caption(Widen(design.caption)), m_isDefault(design.isDefault), m_modalResult(design.modalResult) {}
+
+void Button::Create() {
+    if (m_window)
+        return;
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (m_isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    m_window = CreateWindowExW(0, L"BUTTON", m_caption.c_str(), style, 0, 0, 0, 0, m_form.Window(), nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
     if (!m_window)
         throw platform::Error(LastErrorText());
     Scale();
 }
 
 void Button::Scale() {
+    if (!m_window)
+        return;
     SetWindowPos(Window(), nullptr, m_form.Scale(m_design.left), m_form.Scale(m_design.top),
                  m_form.Scale(m_design.width), m_form.Scale(m_design.height), SWP_NOZORDER | SWP_NOACTIVATE);
     // The old font goes only once the button draws with the new one.

@@ -63,11 +63,17 @@ private:
 };
 
 // A push button, a child window of its form; pressing it ends the form's modal run with its result.
+// Its window is made when the form is first shown: the first button window of a process loads the
+// Common Controls the manifest asks for (under Wine 1.7 MiB of private memory), which a form kept
+// hidden, as the About box mostly is, need not pay for.
 class Button final : public platform::Control {
 public:
     Button(Form& form, const platform::ButtonDesign& design);
 
+    // Null until the button's form was first shown.
     HWND Window() const { return m_window; }
+    // Makes its window, laid out at the form's density, unless it has one.
+    void Create();
     int ModalResult() const { return m_modalResult; }
     // Lays the button out anew at its form's density: its place and size, and the system's font.
     void Scale();
@@ -75,10 +81,12 @@ public:
 private:
     Form& m_form;
     DesignBox m_design;
+    std::wstring m_caption;
+    bool m_isDefault;
     int m_modalResult;
     // Outlives the window, which goes with its form's window.
     FontHandle m_font;
-    HWND m_window;
+    HWND m_window = nullptr;
 };
 
 // The program's picture, drawn by its form: the clock face rendered at the control's size (the

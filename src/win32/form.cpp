@@ -93,6 +93,8 @@ void Form::Show() {
     // Appearing is no reason to take the keyboard from the user's window (under Wine an activated
     // popup would also become the window manager's to place).
     PlaceHeldFrame();
+    for (const std::unique_ptr<Button>& button : m_buttons)
+        button->Create();
     if (m_application.IsMainForm(*this))
         ShowWindow(m_application.Window(), SW_SHOWNOACTIVATE);
     ShowWindow(Window(), SW_SHOWNOACTIVATE);
@@ -309,7 +311,7 @@ LRESULT Form::OwnHandling(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_SETFOCUS:
         // As in a dialog, the keyboard goes to the first button, so Enter presses the default one.
-        if (!m_buttons.empty()) {
+        if (!m_buttons.empty() && m_buttons.front()->Window()) {
             SetFocus(m_buttons.front()->Window());
             return 0;
         }

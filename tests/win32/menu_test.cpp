@@ -285,16 +285,47 @@ TEST_F(AboutTest, IsAModalToolWindowWithItsTextsPictureAndDefaultOkButton) {
     EXPECT_TRUE(GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
-TEST_F(AboutTest, OnAScreenOfAnotherDensityLaysItsTextsPictureAndButtonOutAtThatScale) {
-    const HWND about = OpenAbout(*program, main);
+// When the About box learns that its screen has another density: while it is up, or while it is
+// still hidden, before it was first shown (its button is made only then).
+struct DensityChange {
+    const char* name;
+    bool whileShown;
+};
+
+void PrintTo(const DensityChange& change, std::ostream* out) {
+    *out << change.name;
+}
+
+class AboutDensityTest : public StartedProgramTest, public testing::WithParamInterface<DensityChange> {};
+
+TEST_P(AboutDensityTest, OnAScreenOfAnotherDensityLaysItsTextsPictureAndButtonOutAtThatScale) {
+    HWND about = nullptr;
+    if (GetParam().whileShown) {
+        about = OpenAbout(*program, main);
+    } else {
+        // The box is made after the start-up the fixture waits for: found, and then handling a
+        // message, it is all there.
+        ASSERT_TRUE(WaitFor([&] { return (about = program->Window(FormWindowClass, L"About")) != nullptr; }));
+        ASSERT_TRUE(Send(about, WM_NULL, 0, 0));
+    }
     ASSERT_NE(about, nullptr);
 
     const int dpi = static_cast<int>(GetDpiForWindow(about)) * 3 / 2;
     ASSERT_TRUE(program->SendDpiChanged(about, static_cast<int>(GetDpiForWindow(about)), dpi));
+    if (!GetParam().whileShown) {
+        ASSERT_EQ(OpenAbout(*program, main), about);
+    }
     ExpectLaidOutAt(about, dpi);
     ASSERT_TRUE(PressKey(about, VK_RETURN));
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(about); })) << "Enter still presses OK";
 }
+
+INSTANTIATE_TEST_SUITE_P(AboutTest, AboutDensityTest,
+                         testing::Values(DensityChange{"WhileShown", true},
+                                         DensityChange{"WhileHiddenBeforeItsFirstShow", false}),
+                         [](const testing::TestParamInfo<DensityChange>& caseInfo) {
+                             return caseInfo.param.name;
+                         });
 
 TEST_F(AboutTest, RefusesASecondRunClosesWithItsCloseBoxAndEndsWithTheProgramsExit) {
     HWND about = OpenAbout(*program, main);
