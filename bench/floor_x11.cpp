@@ -2,7 +2,9 @@
 // against. Once a second it reads the boot-time clock and writes "D/HH:MM:SS"; shown, it paints
 // that into a small borderless window with one fill and one Xft string (the least X requests a
 // text needs), hidden it only makes the text. No toolkit, no tray, no docking.
-//   floor_x11 shown | hidden
+//   floor_x11 shown | hidden [X Y]   the window at X, Y (else in the corner above a 30-pixel panel)
+
+#include "readout.hpp"
 
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
@@ -10,35 +12,17 @@
 #include <poll.h>
 
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
-namespace {
-
-std::string Readout(std::uint64_t milliseconds) {
-    const std::uint64_t seconds = milliseconds / 1000;
-    char text[32];
-    std::snprintf(
-        text, sizeof text, "%llu/%02llu:%02llu:%02llu", static_cast<unsigned long long>(seconds / 86400),
-        static_cast<unsigned long long>(seconds % 86400 / 3600),
-        static_cast<unsigned long long>(seconds % 3600 / 60), static_cast<unsigned long long>(seconds % 60));
-    return text;
-}
-
-std::uint64_t BootMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
-}
-
-} // namespace
+using floor_readout::BootMilliseconds;
+using floor_readout::Readout;
 
 int main(int argc, char** argv) {
-    const bool shown = argc == 2 && std::strcmp(argv[1], "shown") == 0;
-    if (argc != 2 || (!shown && std::strcmp(argv[1], "hidden") != 0)) {
-        std::fprintf(stderr, "usage: floor_x11 shown | hidden\n");
+    const bool shown = argc >= 2 && std::strcmp(argv[1], "shown") == 0;
+    if ((argc != 2 && argc != 4) || (!shown && std::strcmp(argv[1], "hidden") != 0)) {
+        std::fprintf(stderr, "usage: floor_x11 shown | hidden [X Y]\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -49,9 +33,10 @@ int main(int argc, char** argv) {
     attributes.override_redirect = True;
     attributes.background_pixel = 0xC0C0C0;
     attributes.event_mask = ExposureMask;
+    const int x = argc == 4 ? std::atoi(argv[2]) : DisplayWidth(display, screen) - 70;
+    const int y = argc == 4 ? std::atoi(argv[3]) : DisplayHeight(display, screen) - 49;
     const Window window =
-        XCreateWindow(display, DefaultRootWindow(display), DisplayWidth(display, screen) - 70,
-                      DisplayHeight(display, screen) - 49, 70, 19, 0, CopyFromParent, InputOutput,
+        XCreateWindow(display, DefaultRootWindow(display), x, y, 70, 19, 0, CopyFromParent, InputOutput,
                       CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
     XftFont* font = XftFontOpen(display, screen, XFT_FAMILY, XftTypeString, "MS Sans Serif", XFT_PIXEL_SIZE,
                                 XftTypeDouble, 13.0, nullptr);

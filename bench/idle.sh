@@ -1,26 +1,33 @@
 #!/bin/bash
-# What the readout costs while it sits idle, side by side in one run with its floor (bench/floor_x11:
-# the least a program can do for the same visible job), hidden and shown, and shown on three
-# monitors joined by Xinerama; then beside the peers users run for a live one-second readout
-# (xclock -digital -update 1, conky showing ${uptime}) and with its icon a StatusNotifierItem. Each
-# figure of the first table is the median of several rounds, with their range. Prints Markdown.
+# What the readout costs while it sits idle, beside its floor (bench/floor_x11: the least a program
+# can do for the same visible job), hidden and shown, and shown on three monitors joined by
+# Xinerama; hidden, the bare FLTK loop (bench/floor_fltk) runs beside them too. Those measured
+# together run at once, each pinned to a core of its own, the cores turned round each round. Then,
+# once each, beside the peers users run for a live one-second readout (xclock -digital -update 1,
+# conky showing ${uptime}) and with its icon a StatusNotifierItem. Each figure of the first table is
+# the median of several rounds, with their range. Prints Markdown.
 #   bench/idle.sh [SECONDS [ROUNDS]]   the idle window of each measurement (20) and the rounds (3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 rounds=${2:-3}
+# A measurement's window opens this long after the start: by then a panel has laid out its tray anew,
+# and the readout has loaded the glyph of every digit (each the first time it is measured or drawn,
+# all ten within ten seconds), which is start-up, not idling.
+settle=12
 scripts/deps.sh linux desktop bench
 cmake --preset linux >/dev/null
-cmake --build --preset linux --target velmora3 floor_x11 x11_driver >/dev/null
+cmake --build --preset linux --target velmora3 floor_x11 floor_fltk x11_driver >/dev/null
 velmora3=$PWD/build/linux/src/x11/velmora3
 floor=$PWD/build/linux/bench/floor_x11
+floor_fltk=$PWD/build/linux/bench/floor_fltk
 export X11_DRIVER=$PWD/build/linux/tests/x11/x11_driver
 
 source tests/lib/desktop.sh
 source bench/lib.sh
-pid=
+pids=()
 stop() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    finish
     desktop_stop
 }
 trap stop EXIT
@@ -40,45 +47,60 @@ show_readout() {
     xdotool mousemove $((x + w / 2)) $((y + h / 2)) click --repeat 2 --delay 80 1 mousemove 10 10
 }
 
-# start STATE COMMAND...: starts it (shown: with the readout up) and waits until it is idle; its PID
-# is in $pid, the moment it was ready in $ready and its start in $started.
+# start STATE CORE COMMAND...: starts it pinned to the core (shown: with the readout up) and waits
+# until it is idle; its PID is added to $pids, the moment it was ready is in $ready and its start
+# in $started.
 start() {
-    local state=$1
-    shift
+    local state=$1 core=$2
+    shift 2
     started=$(now_ns)
-    "$@" >/dev/null 2>&1 &
-    pid=$!
-    ready=$(wait_idle "$pid")
+    taskset -c "$core" "$@" >/dev/null 2>&1 &
+    pids+=($!)
+    ready=$(wait_idle $!)
     if [ "$state" = shown ] && [ "$1" = "$velmora3" ]; then
         show_readout
-        wait_idle "$pid" >/dev/null
+        wait_idle "${pids[-1]}" >/dev/null
     fi
 }
-finish_one() {
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    pid=
+finish() {
+    local p
+    for p in "${pids[@]}"; do
+        kill "$p" 2>/dev/null && wait "$p" 2>/dev/null || true
+    done
+    pids=()
 }
 
-# measure STATE COMMAND...: over the window, sets $memory (private MiB), $cpu (µs a tick), $wakeups (a
-# second) and $server (the X server's µs a tick).
+# measure STATE ROUND COMMAND...: runs the commands (each one string, split at spaces) at once, each
+# pinned to a core of its own, and over one window sets, for each in turn, memory[i] (private MiB),
+# cpu[i] (µs a tick), wakeups[i] (a second) and server (the X server's µs a tick). Measured
+# together, they meet the same load from the rest of the machine; the cores are the first few,
+# turned round by ROUND, so that over as many rounds as commands each has had each core.
 measure() {
-    local cpu0 cpu1 switches0 switches1 server0 server1
-    start "$@"
-    # Its first seconds settle (a panel that lays out its tray anew, say) before the window opens.
-    sleep 5
-    cpu0=$(cpu_ns "$pid")
+    local state=$1 first=$2 i
+    shift 2
+    local -a command cpu0=() switches0=()
+    local server0 server1 cores=$#
+    (($(nproc) < cores)) && cores=$(nproc)
+    for i in $(seq 0 $(($# - 1))); do
+        read -ra command <<<"${*:$((i + 1)):1}"
+        start "$state" $(((first + i) % cores)) "${command[@]}"
+    done
+    sleep "$settle"
     server0=$(cpu_ns "$server_pid")
-    switches0=$(status_field "$pid" voluntary_ctxt_switches)
+    for i in "${!pids[@]}"; do
+        cpu0[i]=$(cpu_ns "${pids[i]}")
+        switches0[i]=$(status_field "${pids[i]}" voluntary_ctxt_switches)
+    done
     sleep "$seconds"
-    cpu1=$(cpu_ns "$pid")
     server1=$(cpu_ns "$server_pid")
-    switches1=$(status_field "$pid" voluntary_ctxt_switches)
-    memory=$(printf '%.2f' "$(bc -l <<<"$(private_kib "$pid") / 1024")")
-    cpu=$(printf '%.0f' "$(bc -l <<<"($cpu1 - $cpu0) / $seconds / 1000")")
+    memory=() cpu=() wakeups=()
+    for i in "${!pids[@]}"; do
+        memory[i]=$(printf '%.2f' "$(bc -l <<<"$(private_kib "${pids[i]}") / 1024")")
+        cpu[i]=$(printf '%.0f' "$(bc -l <<<"($(cpu_ns "${pids[i]}") - ${cpu0[i]}) / $seconds / 1000")")
+        wakeups[i]=$(printf '%.2f' "$(bc -l <<<"($(status_field "${pids[i]}" voluntary_ctxt_switches) - ${switches0[i]}) / $seconds")")
+    done
     server=$(printf '%.0f' "$(bc -l <<<"($server1 - $server0) / $seconds / 1000")")
-    wakeups=$(printf '%.2f' "$(bc -l <<<"($switches1 - $switches0) / $seconds")")
-    finish_one
+    finish
 }
 
 # requests STATE COMMAND...: X requests per tick, counted by an X protocol tracer between the
@@ -87,39 +109,45 @@ requests() {
     local state=$1 trace=$DESKTOP_DIR/trace proxy=:$((${DISPLAY#:} + 50)) n0 n1
     shift
     xtrace -D "$proxy" -d "$DISPLAY" -n -o "$trace" -- env DISPLAY="$proxy" "$@" >/dev/null 2>&1 &
-    pid=$!
+    pids=($!)
     sleep 2
     [ "$state" = shown ] && [ "$1" = "$velmora3" ] && show_readout
-    sleep 2
+    sleep $((settle - 2))
     n0=$(grep -c 'Request(' "$trace" || true)
     sleep "$seconds"
     n1=$(grep -c 'Request(' "$trace" || true)
     printf '%.1f\n' "$(bc -l <<<"($n1 - $n0) / $seconds")"
-    finish_one
+    finish
 }
 
-# side_by_side LABEL STATE: rounds of the program and its floor, alternating, and their table row.
+# side_by_side LABEL STATE [fltk]: rounds of the program beside its floor (and, with fltk, the bare
+# FLTK loop), all at once, and their table row. The shown floor stands in the top left corner,
+# clear of the readout.
 declare -A results
 side_by_side() {
-    local label=$1 state=$2 round
-    local -a ours_memory=() ours_cpu=() ours_wakeups=() floor_memory=() floor_cpu=() floor_wakeups=()
+    local label=$1 state=$2 with_fltk=${3:-} round i
+    local -a programs=("$velmora3" "$floor $state 0 0")
+    [ -n "$with_fltk" ] && programs+=("$floor_fltk")
+    local -a memory_of cpu_of wakeups_of
     for ((round = 0; round < rounds; round++)); do
-        measure "$state" "$velmora3"
-        ours_memory+=("$memory") ours_cpu+=("$cpu") ours_wakeups+=("$wakeups")
-        measure "$state" "$floor" "$state"
-        floor_memory+=("$memory") floor_cpu+=("$cpu") floor_wakeups+=("$wakeups")
+        measure "$state" "$round" "${programs[@]}"
+        for i in "${!programs[@]}"; do
+            memory_of[i]+="${memory[i]} " cpu_of[i]+="${cpu[i]} " wakeups_of[i]+="${wakeups[i]} "
+        done
     done
-    results[$label]="| $label | $(median_range "${ours_memory[@]}") | $(median_range "${floor_memory[@]}") | $(median_range "${ours_cpu[@]}") | $(median_range "${floor_cpu[@]}")"
-    results[$label.wake]="$(median_range "${ours_wakeups[@]}") | $(median_range "${floor_wakeups[@]}")"
+    results[$label]="| $label | $(median_range ${memory_of[0]}) | $(median_range ${memory_of[1]}) | $(median_range ${cpu_of[0]}) | $(median_range ${cpu_of[1]})"
+    results[$label.wake]="$(median_range ${wakeups_of[0]}) | $(median_range ${wakeups_of[1]})"
+    [ -n "$with_fltk" ] && results[$label.fltk]="$(median_range ${cpu_of[2]})"
+    return 0
 }
 
-echo "Idle, $seconds s a measurement, $rounds rounds, on Xvfb + openbox + tint2; $(nproc) cores, $(date +%F)"
+echo "Idle, $seconds s a measurement, $rounds rounds, together on cores of their own, on Xvfb + openbox + tint2; $(nproc) cores, $(date +%F)"
 echo
 
 desktop_start 1024x768
 desktop_panel
 server_pid=${DESKTOP_PIDS[0]}
-side_by_side hidden hidden
+side_by_side hidden hidden fltk
 side_by_side shown shown
 requests_hidden="$(requests hidden "$velmora3") | $(requests hidden "$floor" hidden)"
 requests_shown="$(requests shown "$velmora3") | $(requests shown "$floor" shown)"
@@ -131,11 +159,11 @@ desktop_panel
 server_pid=${DESKTOP_PIDS[0]}
 side_by_side "shown, 3 monitors" shown
 
-echo '| velmora3 against its floor | private MiB | floor | CPU per tick (µs) | floor | X requests per tick | floor | wakeups per second | floor |'
-echo '|---|---|---|---|---|---|---|---|---|'
-echo "${results[hidden]} | $requests_hidden | ${results[hidden.wake]} |"
-echo "${results[shown]} | $requests_shown | ${results[shown.wake]} |"
-echo "${results[shown, 3 monitors]} | | | ${results[shown, 3 monitors.wake]} |"
+echo '| velmora3 against its floor | private MiB | floor | CPU per tick (µs) | floor | bare FLTK loop | X requests per tick | floor | wakeups per second | floor |'
+echo '|---|---|---|---|---|---|---|---|---|---|'
+echo "${results[hidden]} | ${results[hidden.fltk]} | $requests_hidden | ${results[hidden.wake]} |"
+echo "${results[shown]} | | $requests_shown | ${results[shown.wake]} |"
+echo "${results[shown, 3 monitors]} | | | | ${results[shown, 3 monitors.wake]} |"
 echo
 
 # Beside the peers, once each, hidden as it mostly is, its tray icon in the panel.
@@ -152,15 +180,15 @@ CONKY
 peer() {
     local name=$1
     shift
-    measure hidden "$@"
-    printf '| %s | %d | %s | %s | %s | %s |\n' "$name" $(((ready - started) / 1000000)) "$memory" "$cpu" "$server" \
-        "$wakeups"
+    measure hidden 0 "$1"
+    printf '| %s | %d | %s | %s | %s | %s |\n' "$name" $(((ready - started) / 1000000)) "${memory[0]}" "${cpu[0]}" \
+        "$server" "${wakeups[0]}"
 }
 echo '| program | ready (ms) | private MiB | CPU per tick (µs) | X server CPU per tick (µs) | wakeups per second |'
 echo '|---|---|---|---|---|---|'
 peer velmora3 "$velmora3"
-peer "xclock -digital -update 1" xclock -digital -update 1
-peer 'conky ${uptime}' conky -c "$DESKTOP_DIR/conky.conf"
+peer "xclock -digital -update 1" "xclock -digital -update 1"
+peer 'conky ${uptime}' "conky -c $DESKTOP_DIR/conky.conf"
 desktop_bus
 mkdir -p "$XDG_CONFIG_HOME/lxqt"
 sed 's/^plugins=.*/plugins=statusnotifier/' /usr/share/lxqt/panel.conf >"$XDG_CONFIG_HOME/lxqt/panel.conf"
