@@ -12,6 +12,7 @@
 #include <poll.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>

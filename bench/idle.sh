@@ -76,14 +76,14 @@ finish() {
 # together, they meet the same load from the rest of the machine; the cores are the first few,
 # turned round by ROUND, so that over as many rounds as commands each has had each core.
 measure() {
-    local state=$1 first=$2 i
+    local state=$1 round=$2 i
     shift 2
     local -a command cpu0=() switches0=()
     local server0 server1 cores=$#
     (($(nproc) < cores)) && cores=$(nproc)
     for i in $(seq 0 $(($# - 1))); do
         read -ra command <<<"${*:$((i + 1)):1}"
-        start "$state" $(((first + i) % cores)) "${command[@]}"
+        start "$state" $(((round + i) % cores)) "${command[@]}"
     done
     sleep "$settle"
     server0=$(cpu_ns "$server_pid")

@@ -90,11 +90,11 @@ void Form::SetHeight(int height) {
 void Form::Show() {
     if (!std::exchange(m_shownBefore, true) && m_position == platform::FormPosition::ScreenCenter)
         Move((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2);
-    // Appearing is no reason to take the keyboard from the user's window (under Wine an activated
-    // popup would also become the window manager's to place).
     PlaceHeldFrame();
     for (const std::unique_ptr<Button>& button : m_buttons)
         button->Create();
+    // Appearing is no reason to take the keyboard from the user's window (under Wine an activated
+    // popup would also become the window manager's to place).
     if (m_application.IsMainForm(*this))
         ShowWindow(m_application.Window(), SW_SHOWNOACTIVATE);
     ShowWindow(Window(), SW_SHOWNOACTIVATE);
