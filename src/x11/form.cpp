@@ -249,7 +249,11 @@ int X11Form::FormWindow::handle(int event) {
 }
 
 void X11Form::FormWindow::draw() {
-    m_form.PaintCanvas().Fill(0, 0, w(), h());
+    // The toolkit clips a paint to what needs it (an exposed part, a button that changed) and draws
+    // only the children there: the background is filled there alone, or it would wipe the rest.
+    Canvas& canvas = m_form.PaintCanvas();
+    canvas.ClipTo(fl_clip_region());
+    canvas.Fill(0, 0, w(), h());
     // Labels paint through the canvas, the other controls as the toolkit draws them.
     for (int index = 0; index < children(); ++index)
         draw_child(*child(index));
@@ -308,6 +312,7 @@ void X11Form::PaintNow() {
     if (!m_window.shown())
         return;
     Canvas& canvas = PaintCanvas();
+    canvas.ClipTo(nullptr);
     canvas.Fill(0, 0, m_width, m_height);
     for (int i = 0; i < m_window.children(); ++i) {
         if (auto* label = dynamic_cast<LabelWidget*>(m_window.child(i)))

@@ -83,6 +83,18 @@ Canvas::~Canvas() {
     XFreeGC(m_display, m_gc);
 }
 
+void Canvas::ClipTo(Region region) {
+    // Unclipped is the usual state, a tick's paint: it costs no request to stay so.
+    if (!region && !m_clipped)
+        return;
+    if (region)
+        XSetRegion(m_display, m_gc, region);
+    else
+        XSetClipMask(m_display, m_gc, None);
+    XftDrawSetClip(m_draw, region);
+    m_clipped = region != nullptr;
+}
+
 void Canvas::Fill(int x, int y, int width, int height) {
     if (width > 0 && height > 0)
         XFillRectangle(m_display, m_window, m_gc, x, y, static_cast<unsigned>(width),

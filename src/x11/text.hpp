@@ -2,6 +2,7 @@
 
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <array>
 #include <string>
@@ -48,6 +49,9 @@ public:
     ~Canvas();
 
     Window window() const { return m_window; }
+    // Limits what follows to the region (copied), or, with none, to the whole window: a paint the
+    // toolkit asks for covers only what it clips to, and the children it draws there.
+    void ClipTo(Region region);
     void Fill(int x, int y, int width, int height);
     // One line of text with its baseline at y; underlined, when asked, across its width.
     void Text(TextFont& font, int x, int baseline, std::string_view utf8, bool underline);
@@ -61,6 +65,7 @@ private:
     XftDraw* m_draw;
     XftColor m_text{};
     bool m_colourAllocated;
+    bool m_clipped = false;
 };
 
 } // namespace velmora::x11

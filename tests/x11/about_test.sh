@@ -1,6 +1,7 @@
 #!/bin/bash
-# The About box: shown modally from the menu, its texts and size; Enter and the close box close it,
-# Escape does not; its link runs the opener and leaves it open; the tray keeps working meanwhile.
+# The About box: shown modally from the menu, its texts and size, drawn in full at every opening;
+# Enter and the close box close it, Escape does not; its link runs the opener and leaves it open;
+# the tray keeps working meanwhile.
 source "$(dirname "$0")/lib.sh"
 
 desktop_start 800x600
@@ -34,6 +35,7 @@ check "302 × 147 at 96 dpi" test "$width.$height" = 302.147
 check "centred on the screen" test "$x.$y" = $(((800 - 302) / 2)).$(((600 - 147) / 2))
 check "a modal dialog with no taskbar entry" bash -c "xprop -id $about _NET_WM_STATE | grep -q MODAL &&
     xprop -id $about _NET_WM_STATE | grep -q SKIP_TASKBAR && xprop -id $about _NET_WM_WINDOW_TYPE | grep -q DIALOG"
+check "its picture and every text line are drawn" wait_until 50 about_drawn "$program"
 desktop_screenshot "${SCREENSHOTS:-$DESKTOP_DIR}/about.png"
 
 xdotool mousemove $((x + 20)) $((y + 105)) click 1
@@ -45,6 +47,18 @@ sleep 0.5
 check "Escape does nothing" about_open "$program"
 xdotool key Return
 check "Enter presses OK and closes it" wait_until 50 eval '! about_open $program'
+
+# The toolkit repaints the button alone when it takes the focus: that must not wipe the rest.
+drawn=0
+for opening in 1 2 3 4 5 6; do
+    open_menu "$program"
+    xdotool key a
+    wait_until 50 about_open "$program" && wait_until 30 about_drawn "$program" && sleep 0.3 &&
+        about_drawn "$program" && drawn=$((drawn + 1))
+    xdotool key Return
+    wait_until 50 eval '! about_open $program'
+done
+check "drawn in full, and still so a moment later, at six openings in a row ($drawn of 6)" test "$drawn" = 6
 
 open_menu "$program"
 xdotool key a
@@ -69,6 +83,7 @@ box=$(error_box | head -n1)
 desktop_screenshot "${SCREENSHOTS:-$DESKTOP_DIR}/refused.png"
 press_ok "$box"
 check "the box is still open behind it" about_open "$program"
+check "and drawn in full once the error box has gone" wait_until 30 about_drawn "$program"
 open_menu "$program"
 xdotool key e
 check "and Exit closes the box and ends the program" ended_with "$program" 0

@@ -96,6 +96,29 @@ menu_window() {
 menu_open() { menu_window "$1" >/dev/null; }
 about_of() { xdotool search --all --onlyvisible --pid "$1" --name '^About$' 2>/dev/null | head -n1; }
 about_open() { [ -n "$(about_of "$1")" ]; }
+# painted_pixels PNG X Y WIDTH HEIGHT: how many pixels of that part of a screenshot are not white
+# (the About box's face).
+painted_pixels() {
+    convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -fuzz 4% -transparent white -alpha extract \
+        -format '%[fx:round(w*h*mean)]' info:
+}
+# about_drawn PID: a screenshot shows the About box with its picture and each of its text lines
+# (at their design places, 96 dpi).
+about_drawn() {
+    local shot=$DESKTOP_DIR/about-drawn.png box x y width height
+    box=($(geometry_of "$(about_of "$1")"))
+    desktop_screenshot "$shot"
+    # The picture; Product Name, Version, Author, Copyright; the address's two lines.
+    while read -r x y width height; do
+        (($(painted_pixels "$shot" $((box[0] + x)) $((box[1] + y)) "$width" "$height") > 20)) || return 1
+    done <<<"8 8 65 57
+76 8 138 13
+76 28 59 13
+76 48 120 13
+8 68 147 13
+8 84 280 11
+8 95 280 11"
+}
 # The About box of a process has the keyboard.
 about_focused() { [ -n "$(about_of "$1")" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(about_of "$1")" ]; }
 # on_taskbar WINDOW: the window manager lists it and the window does not ask taskbars to skip it.
