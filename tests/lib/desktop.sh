@@ -1,8 +1,10 @@
-# A throwaway X desktop: Xvfb on a free display, openbox, and optionally tint2 (a panel with a
-# tray). Source this file, then:
-#   desktop_start [WIDTHxHEIGHT]   starts Xvfb and openbox, exports DISPLAY, HOME, XDG_* into a
-#                                  fresh folder ($DESKTOP_DIR)
-#   desktop_wm_restart             ends openbox and starts it again
+# A throwaway X desktop: Xvfb on a free display, openbox (or i3 with i3bar), and optionally tint2
+# (a panel with a tray). Source this file, then:
+#   desktop_start [WIDTHxHEIGHT [WM]]  starts Xvfb and openbox (WM i3: i3 and i3bar; needs
+#                                  $X11_DRIVER to wait for the bar's tray), exports DISPLAY, HOME,
+#                                  XDG_* into a fresh folder ($DESKTOP_DIR)
+#   desktop_wm_restart             ends the window manager and starts it again
+#   desktop_i3_restart             restarts i3 in place, as its user does, which starts a new i3bar
 #   desktop_second_display         starts one more bare X server; its name is in $SECOND_DISPLAY
 #   desktop_panel [TINT2RC]        starts tint2 (the stock config unless one is given); needs
 #                                  $X11_DRIVER (tests/x11/x11_driver) to wait for its tray
@@ -10,6 +12,8 @@
 #                                  (its PID in $DESKTOP_BUS_PID)
 #   desktop_host NAME COMMAND...   starts another panel (xfce4-panel, trayer) and waits for its tray
 #   desktop_watcher_host NAME COMMAND...  starts a panel and waits for its StatusNotifierWatcher
+#   desktop_mate_panel             starts mate-panel (default layout; on the session bus, or on a
+#                                  bus of its own) and waits for its tray
 #   desktop_stop                   stops every process these started, by PID, and removes the folder
 # Processes are stopped by the PIDs recorded here, never by name.
 
@@ -23,14 +27,31 @@ desktop__wait_for() { # condition timeout-in-tenths
     done
 }
 
+# desktop__settled COMMAND TIMEOUT-IN-TENTHS: waits until the command's output has stayed the same
+# for half a second.
+desktop__settled() {
+    local tries=$2 same=0 last now
+    last=$(eval "$1")
+    while ((same < 5)); do
+        ((tries-- > 0)) || return 1
+        sleep 0.1
+        now=$(eval "$1")
+        if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; fi
+        last=$now
+    done
+}
+
 desktop_start() {
     local geometry=${1:-1024x768}
+    DESKTOP_WM=${2:-openbox}
     DESKTOP_DIR=$(mktemp -d "${TMPDIR:-/tmp}/velmora3-desktop.XXXXXX")
     mkdir -p "$DESKTOP_DIR/home" "$DESKTOP_DIR/config" "$DESKTOP_DIR/runtime"
     chmod 700 "$DESKTOP_DIR/runtime"
     export HOME=$DESKTOP_DIR/home XDG_CONFIG_HOME=$DESKTOP_DIR/config XDG_RUNTIME_DIR=$DESKTOP_DIR/runtime
     # Nothing of the user's own session: no Wayland, no session bus (desktop_bus starts one).
     unset XDG_SESSION_TYPE WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
+    # GTK panels would have the bus start an accessibility bus and registry, outside our PIDs.
+    export NO_AT_BRIDGE=1
 
     desktop__xvfb "$geometry" display || return 1
     export DISPLAY=:$(cat "$DESKTOP_DIR/display")
@@ -69,13 +90,27 @@ desktop_second_display() {
 
 desktop__record() { echo "${DESKTOP_PIDS[*]}" >"$DESKTOP_DIR.pids"; }
 
+# desktop__forget PID: drops a process that has ended from the ones desktop_stop ends.
+desktop__forget() {
+    local pid kept=()
+    for pid in "${DESKTOP_PIDS[@]}"; do
+        [ "$pid" = "$1" ] || kept+=("$pid")
+    done
+    DESKTOP_PIDS=("${kept[@]}")
+    desktop__record
+}
+
+# desktop__running PID: the process exists and has not ended (one that ended but is not yet waited
+# for is a zombie: gone all the same).
+desktop__running() {
+    [ -r "/proc/$1/stat" ] && [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)" != Z ]
+}
+
 # desktop__end PID: ends a process this file started, by its PID, killing it if it does not go.
 desktop__end() {
     local tries=50
     kill "$1" 2>/dev/null || { wait "$1" 2>/dev/null; return 0; }
-    # A process that has ended but is not yet waited for is a zombie: gone all the same.
-    while [ -r "/proc/$1/stat" ] && [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)" != Z ] &&
-        ((tries-- > 0)); do
+    while desktop__running "$1" && ((tries-- > 0)); do
         sleep 0.1
     done
     kill -KILL "$1" 2>/dev/null || true
@@ -83,6 +118,7 @@ desktop__end() {
 }
 
 desktop__window_manager() {
+    [ "$DESKTOP_WM" = i3 ] && { desktop__i3; return; }
     # Windows mapped before the window manager is ready may never map: wait for its startup hook.
     rm -f "$DESKTOP_DIR/openbox-ready"
     openbox --startup "touch $DESKTOP_DIR/openbox-ready" >>"$DESKTOP_DIR/openbox.log" 2>&1 &
@@ -96,8 +132,75 @@ desktop__window_manager() {
 desktop_wm_restart() {
     kill "$DESKTOP_WM_PID" 2>/dev/null || true
     wait "$DESKTOP_WM_PID" 2>/dev/null || true
-    DESKTOP_PIDS=(${DESKTOP_PIDS[@]/$DESKTOP_WM_PID/})
+    desktop__forget "$DESKTOP_WM_PID"
     desktop__window_manager
+}
+
+# desktop__i3: starts i3 with the desktop's own config ($XDG_CONFIG_HOME/i3/config, written on the
+# first start; a test may change it and call desktop_i3_restart) and waits for its bar's tray.
+desktop__i3() {
+    local config=$XDG_CONFIG_HOME/i3/config
+    [ -e "$config" ] || desktop__i3_config "$config"
+    desktop__i3_checked || return 1
+    # Xvfb's one output is not primary until told, and the bar puts its tray on the primary one.
+    xrandr --output "$(xrandr | awk '/ connected/ { print $1; exit }')" --primary
+    i3 -c "$config" >>"$DESKTOP_DIR/i3.log" 2>&1 &
+    DESKTOP_WM_PID=$!
+    DESKTOP_PIDS+=($!)
+    desktop__record
+    desktop__i3bar
+}
+
+# desktop__i3_config FILE: writes the desktop's i3 config: a bar at the bottom with its tray. i3
+# starts the bar through a script that notes the bar's PID, as the bar is no child of ours.
+desktop__i3_config() {
+    mkdir -p "$(dirname "$1")"
+    cat >"$DESKTOP_DIR/i3bar" <<EOF
+#!/bin/sh
+echo \$\$ >'$DESKTOP_DIR/i3bar.pid'
+exec i3bar "\$@"
+EOF
+    chmod +x "$DESKTOP_DIR/i3bar"
+    # The first line keeps i3 from reading the file as an old-style config.
+    cat >"$1" <<EOF
+# i3 config file (v4)
+font pango:DejaVu Sans 9
+bar {
+    i3bar_command exec '$DESKTOP_DIR/i3bar'
+    tray_output primary
+}
+EOF
+}
+
+# desktop__i3_checked: the desktop's i3 config has no errors. i3 would show one in i3-nagbar, on the
+# test's screen: the config is refused instead.
+desktop__i3_checked() {
+    i3 -C -c "$XDG_CONFIG_HOME/i3/config" >"$DESKTOP_DIR/i3-config.log" 2>&1 ||
+        { cat "$DESKTOP_DIR/i3-config.log" >&2; echo "the i3 config has errors" >&2; return 1; }
+}
+
+# desktop__i3bar: waits until the bar i3 last started has the tray selection and records its PID;
+# the one before it, which i3 ends, is forgotten once it has gone.
+desktop__i3bar() {
+    local old=${DESKTOP_I3BAR_PID:-} noted=$DESKTOP_DIR/i3bar.pid
+    if [ -n "$old" ]; then
+        desktop__wait_for '! desktop__running "$old"' 50 ||
+            { echo "the old i3bar did not end" >&2; return 1; }
+        desktop__forget "$old"
+    fi
+    desktop__wait_for '[ "$(cat "$noted" 2>/dev/null)" != "$old" ] && "$X11_DRIVER" tray' 100 ||
+        { echo "i3bar's tray did not start" >&2; return 1; }
+    DESKTOP_I3BAR_PID=$(cat "$noted")
+    DESKTOP_PIDS+=("$DESKTOP_I3BAR_PID")
+    desktop__record
+}
+
+# desktop_i3_restart: restarts i3 in place as its user does (i3-msg restart; the stock config binds
+# it to Mod+Shift+r), which ends its bar and starts a new one; waits for the new bar's tray.
+desktop_i3_restart() {
+    desktop__i3_checked || return 1
+    i3-msg restart >/dev/null || return 1
+    desktop__i3bar
 }
 
 # desktop_panel_config EDGE THICKNESS [STRUT_POLICY]: writes a tint2 config for a panel along
@@ -142,12 +245,17 @@ desktop_panel() {
 # desktop_bus: starts a private session bus for the desktop and exports its address.
 desktop_bus() {
     local address pid
+    desktop__bus || return 1
+    DESKTOP_BUS_PID=$pid
+    export DBUS_SESSION_BUS_ADDRESS=$address
+}
+
+# desktop__bus: starts a session bus; its address and PID go to the caller's $address and $pid.
+desktop__bus() {
     { read -r address && read -r pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
     [ -n "$pid" ] || { echo "dbus-daemon did not start" >&2; return 1; }
-    DESKTOP_BUS_PID=$pid
     DESKTOP_PIDS+=("$pid")
     desktop__record
-    export DBUS_SESSION_BUS_ADDRESS=$address
 }
 
 # desktop_host NAME COMMAND...: starts a panel other than tint2 (its PID in $DESKTOP_HOST_PID) and
@@ -175,9 +283,32 @@ desktop_watcher_host() {
     desktop__wait_for 'desktop_watcher_runs && [ -n "$(xdotool search --onlyvisible --pid $DESKTOP_HOST_PID 2>/dev/null)" ]' 150 ||
         { echo "$name's watcher did not start" >&2; return 1; }
 }
+# Without a session bus gdbus would have dbus-launch start one for the display, outside our PIDs.
 desktop_watcher_runs() {
-    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-        --method org.freedesktop.DBus.NameHasOwner org.kde.StatusNotifierWatcher 2>/dev/null | grep -q true
+    [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] &&
+        gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+            --method org.freedesktop.DBus.NameHasOwner org.kde.StatusNotifierWatcher 2>/dev/null |
+        grep -q true
+}
+
+# desktop_mate_panel: starts MATE's panel in its default layout (a top panel with the notification
+# area, a bottom one with the window list; PID in $DESKTOP_HOST_PID) and waits for its tray. Its
+# applets are programs the bus starts, and without a bus it quits: it runs on the desktop's session
+# bus when there is one (desktop_bus), else on a bus of its own that the rest of the desktop does
+# not see, and which it runs on again when called again (killed, it takes its applets with it).
+desktop_mate_panel() {
+    local address=${DBUS_SESSION_BUS_ADDRESS:-${DESKTOP_MATE_BUS:-}} pid
+    if [ -z "$address" ]; then
+        desktop__bus || return 1
+        DESKTOP_MATE_BUS=$address
+    fi
+    # The applets get this shell's environment (XDG_DATA_DIRS for icons), as in a Debian X session.
+    DBUS_SESSION_BUS_ADDRESS=$address dbus-update-activation-environment --all || return 1
+    DBUS_SESSION_BUS_ADDRESS=$address desktop_host mate-panel mate-panel || return 1
+    # The tray comes up before the panels have taken their applets' sizes: the work area and the
+    # notification area's place still change for a moment.
+    desktop__settled 'xprop -root _NET_WORKAREA; xwininfo -root -tree | grep -- -applet' 100 ||
+        { echo "mate-panel did not settle" >&2; return 1; }
 }
 
 desktop_stop() {
@@ -194,6 +325,7 @@ desktop_stop() {
         desktop__end "${DESKTOP_PIDS[i]}"
     done
     DESKTOP_PIDS=()
+    DESKTOP_I3BAR_PID= DESKTOP_MATE_BUS=
     if [ -n "${DESKTOP_DIR:-}" ]; then
         rm -rf "$DESKTOP_DIR" "$DESKTOP_DIR.pids"
     fi
