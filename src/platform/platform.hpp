@@ -291,7 +291,8 @@ public:
     virtual void Run() = 0;
     // Handles every message waiting now, then returns.
     virtual void ProcessMessages() = 0;
-    // The standard error box: modal, captioned with the title, stop icon, OK button.
+    // The standard error box: modal, captioned with the title, stop icon, OK button. It returns once
+    // answered; where panels come and go (TaskbarComesAndGoes), also once its report is withdrawn.
     virtual void ShowErrorBox(std::string_view text) = 0;
 
     // The first form created is the application's main form.
@@ -308,10 +309,11 @@ public:
 
     // The application's icon (the executable's main icon).
     virtual std::uintptr_t Icon() const = 0;
-    // Adds or removes a notification-area icon; false when the shell refused.
+    // Adds or removes a notification-area icon; false when the shell refused. An icon added may
+    // reach its notification area a moment later: Modify tells when it is there.
     virtual bool NotifyIcon(NotifyAction action, const NotifyIconData& data) = 0;
     // The message every top-level window receives when the shell's taskbar (its notification
-    // area with it) has been created anew.
+    // area with it) has been created anew, or the icon has lost its place in it.
     virtual std::uint32_t TaskbarCreatedMessage() const = 0;
     // The mouse position in screen pixels.
     virtual Point CursorPos() const = 0;
@@ -319,6 +321,10 @@ public:
     // not reported.
     virtual void ShellOpen(std::string_view address) = 0;
 
+    // Whether the taskbar and its notification area may come after the program starts, and be gone
+    // for seconds while it runs. Windows starts a user's programs once its taskbar is up; a Linux
+    // panel starts beside them at login, and a desktop shell may take seconds to restart.
+    virtual bool TaskbarComesAndGoes() const = 0;
     // Milliseconds since the system started, suspend included.
     virtual std::uint64_t TickCount() const = 0;
     // The part of the primary screen that the taskbar and other panels leave to windows, in screen
@@ -332,14 +338,26 @@ public:
     // that the system's last error still tells why.
     virtual std::string TaskbarFailureText(TaskbarFailure failure) const = 0;
 
+    // Whether the open error box with this text reports a failure that has cleared since (Withdraw).
+    bool Withdrawn(std::string_view text) const;
+
 private:
     friend void Dispatch(Application& application, const std::function<void()>& handler) noexcept;
-    // The texts of the error boxes open now, the innermost last.
-    std::vector<std::string> m_openErrorBoxes;
+    friend void Withdraw(Application& application, std::string_view message);
+    struct OpenErrorBox {
+        std::string text;
+        bool withdrawn = false;
+    };
+    // The error boxes open now, the innermost last.
+    std::vector<OpenErrorBox> m_openErrorBoxes;
 };
 
 // The one catch site: runs a handler and shows what escapes it in the standard error box, unless a
 // box with the same text is open already (the same failure again, before the user has answered it).
 void Dispatch(Application& application, const std::function<void()>& handler) noexcept;
+
+// The report of a failure that has cleared: the box Dispatch opened for an error with this message,
+// if it is still open, is withdrawn.
+void Withdraw(Application& application, std::string_view message);
 
 } // namespace velmora::platform

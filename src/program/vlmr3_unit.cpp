@@ -4,6 +4,8 @@
 #include "program/f_about.hpp"
 #include "program/mvk_registre.hpp"
 
+#include <utility>
+
 namespace velmora {
 
 namespace {
@@ -55,13 +57,15 @@ TFormMain::TFormMain(platform::Application& application)
           {.caption = "Disable", .onClick = [this] { Disable1Click(); }},
           {.caption = "Exit", .shortcut = Exit1Shortcut, .onClick = [this] { Exit1Click(); }},
       })),
-      JvAppInstances1(application.ClaimInstance()) {
+      JvAppInstances1(application.ClaimInstance()),
+      m_dockingFailures(application.TaskbarComesAndGoes() ? 0 : DockingFailureTicks - 1) {
     Window->SetPopupMenu(*PopupMenu1);
 }
 
 void TFormMain::Timer1Timer() {
     Label_time.SetCaption(UptimeText(Application.TickCount()));
     FitToLabel();
+    KeepInReach();
     Posunokno();
 }
 
@@ -80,14 +84,19 @@ void TFormMain::Posunokno() {
     const Point current{Window->Left(), Window->Top()};
     Rect taskbar{};
     TaskbarEdge edge{};
+    const bool comesAndGoes = Application.TaskbarComesAndGoes();
     try {
         edge = GetTaskbarPosition(taskbar);
-    } catch (const platform::Error&) {
-        if (++m_dockingFailures != DockingFailureTicks)
+    } catch (const platform::Error& error) {
+        if (++m_dockingFailures != (comesAndGoes ? LateTaskbarTicks : DockingFailureTicks))
             return;
+        if (comesAndGoes)
+            m_reportedFailure = error.what();
         throw;
     }
     m_dockingFailures = 0;
+    if (m_reportedFailure)
+        platform::Withdraw(Application, *std::exchange(m_reportedFailure, std::nullopt));
     const Point target =
         DockTarget(edge, taskbar, Application.WorkArea(), {Window->Width(), Window->Height()}, current);
 
@@ -125,7 +134,7 @@ void TFormMain::WndProc(platform::Message& Message) {
             PopupMenu1->Popup(Application.CursorPos());
     } else if (Message.msg == Application.TaskbarCreatedMessage() && TrayIconData.window) {
         // A new taskbar has none of the old one's icons; without ours the program could not be reached.
-        Application.NotifyIcon(platform::NotifyAction::Add, TrayIconData);
+        AddTrayIcon();
     }
     Window->InheritedWndProc(Message);
 }
@@ -154,28 +163,32 @@ void TFormMain::FormClose() {
 }
 
 bool TFormMain::AddTrayIcon() {
-    TrayIconData = {
-        .window = Window.get(),
-        .id = TrayIconId,
-        .flags = platform::NifMessage | platform::NifIcon | platform::NifTip,
-        .callbackMessage = TrayCallbackMessage,
-        .icon = Application.Icon(),
-        .tip = TrayTip,
-    };
-    return Application.NotifyIcon(platform::NotifyAction::Add, TrayIconData);
+    if (!TrayIconData.window)
+        TrayIconData = {
+            .window = Window.get(),
+            .id = TrayIconId,
+            .flags = platform::NifMessage | platform::NifIcon | platform::NifTip,
+            .callbackMessage = TrayCallbackMessage,
+            .icon = Application.Icon(),
+            .tip = TrayTip,
+        };
+    const bool added = Application.NotifyIcon(platform::NotifyAction::Add, TrayIconData);
+    m_icon = added ? IconPlace::Offered : IconPlace::None;
+    return added;
 }
 
 void TFormMain::FormCreate() {
     FitToLabel();
     Posunokno();
     // With no notification area to hold the icon, the readout itself keeps the program in reach
-    // (its context menu); the icon arrives when a notification area appears.
-    const bool inTray = AddTrayIcon();
+    // (its context menu); the icon arrives when a notification area appears. Where one may come
+    // late, the readout first waits for it hidden (KeepInReach).
+    const bool hidden = AddTrayIcon() || Application.TaskbarComesAndGoes();
     Application.RemoveTaskbarButton();
     WriteUserString(Application, platform::RunKey, AutostartName,
                     Application.CommandLineFor(Application.ExeName()));
-    Application.SetShowMainForm(!inTray);
-    Hidden = inTray;
+    Application.SetShowMainForm(!hidden);
+    Hidden = hidden;
 }
 
 void TFormMain::Toggle() {
@@ -193,10 +206,29 @@ void TFormMain::Minimise() {
         return;
     Window->Hide();
     Hidden = true;
+    m_ticksOutOfReach = 0;
 }
 
 bool TFormMain::InTray() {
-    return TrayIconData.window && Application.NotifyIcon(platform::NotifyAction::Modify, TrayIconData);
+    if (m_icon == IconPlace::None)
+        return false;
+    m_icon = Application.NotifyIcon(platform::NotifyAction::Modify, TrayIconData) ? IconPlace::InTray
+                                                                                  : IconPlace::Offered;
+    return m_icon == IconPlace::InTray;
+}
+
+void TFormMain::KeepInReach() {
+    // An icon in place stays there until the system says otherwise (TaskbarCreatedMessage): only
+    // one on its way there is asked after.
+    const bool inReach = !Hidden || m_icon == IconPlace::InTray || (m_icon == IconPlace::Offered && InTray());
+    if (inReach) {
+        m_ticksOutOfReach = 0;
+        return;
+    }
+    if (++m_ticksOutOfReach < (Application.TaskbarComesAndGoes() ? LateTrayTicks : 1))
+        return;
+    Window->Show();
+    Hidden = false;
 }
 
 void TFormMain::FitToLabel() {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace velmora {
 
@@ -13,6 +14,12 @@ namespace velmora {
 // restarting) is no failure: one is reported when this many docking attempts in a row have failed,
 // and then not again until it clears.
 constexpr int DockingFailureTicks = 3;
+// Where the taskbar comes and goes, one that comes within ten seconds of the start, or is back
+// within ten seconds, is no failure at all: an attempt a tick, the first at creation.
+constexpr int LateTaskbarTicks = 11;
+// And the hidden readout waits as long for its icon to reach a notification area before it shows
+// itself, so that the program stays in reach; elsewhere it shows itself at the next tick.
+constexpr int LateTrayTicks = 10;
 
 // The main window: the borderless stay-on-top strip with the uptime readout, and the owner of
 // the program's working parts.
@@ -36,7 +43,8 @@ public:
     void About1Click();
 
     // The show/hide rule: toggle shows a hidden window and hides a shown one; a minimise
-    // request hides it. Either hides it only while its icon is in a notification area.
+    // request hides it. Either hides it only while its icon is in a notification area, and a hidden
+    // window whose icon is in none shows itself again (KeepInReach).
     void Toggle();
     void Minimise();
 
@@ -56,16 +64,28 @@ public:
     std::optional<TAboutBox> AboutBox;
 
 private:
+    // Where the icon is: not in any notification area, handed to one that has not taken it yet,
+    // or in one.
+    enum class IconPlace { None, Offered, InTray };
+
     // The taskbar's edge, its rectangle in rect; throws when there is no taskbar to ask.
     TaskbarEdge GetTaskbarPosition(Rect& rect);
     void FitToLabel();
     bool AddTrayIcon();
     bool InTray();
+    // Shows the hidden window once its icon has been out of every notification area too long.
+    void KeepInReach();
 
-    // Docking attempts that have failed in a row. Creation's attempt reports a failure at once.
-    int m_dockingFailures = DockingFailureTicks - 1;
+    // Docking attempts that have failed in a row. Where the taskbar cannot come late, creation's
+    // attempt reports a failure at once.
+    int m_dockingFailures;
+    // The docking failure reported, where its box is to close by itself once the taskbar is back.
+    std::optional<std::string> m_reportedFailure;
     // Slides begun, so that a slide can tell a nested tick's slide from a window manager's doing.
     int m_slides = 0;
+    IconPlace m_icon = IconPlace::None;
+    // Ticks the window has been hidden with its icon in no notification area.
+    int m_ticksOutOfReach = 0;
 };
 
 } // namespace velmora

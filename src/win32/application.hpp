@@ -44,6 +44,8 @@ public:
     std::uint32_t TaskbarCreatedMessage() const override { return m_taskbarCreated; }
     Point CursorPos() const override;
     void ShellOpen(std::string_view address) override;
+    // The shell starts a user's programs once its taskbar is up.
+    bool TaskbarComesAndGoes() const override { return false; }
     std::uint64_t TickCount() const override;
     Rect WorkArea() override;
     std::uintptr_t FindTaskbar() override;

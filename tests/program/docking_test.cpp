@@ -234,5 +234,91 @@ TEST(DockingStartTest, NormalStartDocksTheHiddenWindowBeforeTheLoop) {
     EXPECT_TRUE(app.errorBoxes.empty());
 }
 
+// Where panels come and go (Linux): a panel is looked for at creation and at every tick, and one
+// that comes, or comes back, within ten seconds is no failure at all.
+class LateTaskbarTest : public testing::Test {
+protected:
+    LateTaskbarTest() { app.taskbarComesAndGoes = true; }
+
+    bool autostartWritten() { return app.registry[std::string(platform::RunKey)].count("mVk_vlmr3") == 1; }
+
+    fake::FakeApplication app;
+};
+
+TEST_F(LateTaskbarTest, APanelThatComesAfterTheStartIsNoFailureAndCreationRunsToItsEnd) {
+    app.taskbar.reset();
+    app.trayRefuses = true;
+    bool ran = false;
+    app.whileRunning = [&] {
+        ran = true;
+        fake::FakeForm& window = *app.Main();
+        EXPECT_FALSE(window.visible) << "waiting, hidden, for the panel and its tray";
+        EXPECT_TRUE(app.taskbarButtonRemoved);
+        EXPECT_TRUE(autostartWritten());
+        for (int tick = 1; tick <= 9; ++tick)
+            app.Tick();
+        app.taskbar = BottomBar;
+        app.trayRefuses = false;
+        window.Send({fake::FakeApplication::TaskbarCreated, 0, 0});
+        app.Tick();
+        EXPECT_EQ(window.left, 800 - window.width);
+        EXPECT_EQ(window.top, 570 - window.height);
+        EXPECT_TRUE(app.iconShown);
+        for (int tick = 0; tick < 20; ++tick)
+            app.Tick();
+        EXPECT_FALSE(window.visible) << "the icon is in its tray: the readout stays hidden";
+    };
+    EXPECT_EQ(velmora3(app), 0);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(app.errorBoxes.empty());
+}
+
+TEST_F(LateTaskbarTest, NoPanelTenSecondsAfterTheStartIsReportedOnceAndTheBoxGoesWhenOneComes) {
+    app.taskbar.reset();
+    int ticksInBox = 0;
+    bool withdrawnWhenDocked = false;
+    app.whileErrorBox = [&](const std::string& text) {
+        // The box's own loop goes on ticking.
+        for (; ticksInBox < 5; ++ticksInBox)
+            app.Tick();
+        EXPECT_FALSE(app.Withdrawn(text));
+        app.taskbar = BottomBar;
+        app.Tick();
+        withdrawnWhenDocked = app.Withdrawn(text);
+    };
+    app.whileRunning = [&] {
+        for (int tick = 1; tick <= 9; ++tick)
+            app.Tick();
+        EXPECT_TRUE(app.errorBoxes.empty()) << "nine seconds after the start";
+        app.Tick();
+        EXPECT_EQ(app.errorBoxes.size(), 1u) << "ten seconds after the start";
+    };
+    EXPECT_EQ(velmora3(app), 0);
+    ASSERT_EQ(app.errorBoxes.size(), 1u) << "once, not once a tick while its box is open";
+    EXPECT_EQ(app.errorBoxes[0], "There is no taskbar.");
+    EXPECT_TRUE(withdrawnWhenDocked) << "the box goes once the panel is back";
+}
+
+TEST_F(LateTaskbarTest, APanelBackWithinTenSecondsIsNoFailure) {
+    fake::FakeForm* window = nullptr;
+    app.whileRunning = [&] {
+        window = app.Main();
+        for (int round = 0; round < 3; ++round) {
+            app.taskbar.reset();
+            for (int tick = 0; tick < 10; ++tick)
+                app.Tick();
+            app.taskbar = TopBar;
+            app.Tick();
+        }
+        EXPECT_TRUE(app.errorBoxes.empty());
+        EXPECT_EQ(window->top, 30) << "docked beside the panel that came back";
+        app.taskbar.reset();
+        for (int tick = 0; tick < 11; ++tick)
+            app.Tick();
+        EXPECT_EQ(app.errorBoxes.size(), 1u) << "gone for eleven attempts: ten seconds";
+    };
+    EXPECT_EQ(velmora3(app), 0);
+}
+
 } // namespace
 } // namespace velmora

@@ -180,7 +180,7 @@ bool FakeApplication::NotifyIcon(platform::NotifyAction action, const platform::
     iconCalls.push_back({action, data});
     if (trayRefuses)
         return false;
-    iconShown = action == platform::NotifyAction::Add;
+    iconShown = action == platform::NotifyAction::Add && !trayTakesLate;
     return true;
 }
 

@@ -108,6 +108,7 @@ public:
     void ShowErrorBox(std::string_view text) override;
     std::unique_ptr<platform::Timer> CreateTimer(unsigned intervalMs, std::function<void()> onTimer) override;
     std::unique_ptr<platform::InstanceGuard> ClaimInstance() override;
+    bool TaskbarComesAndGoes() const override { return taskbarComesAndGoes; }
     std::uint64_t TickCount() const override { return tickCount; }
     Rect WorkArea() override { return workArea; }
     std::uintptr_t FindTaskbar() override { return taskbar ? 1 : 0; }
@@ -148,7 +149,10 @@ public:
     std::optional<platform::TaskbarPosition> taskbar =
         platform::TaskbarPosition{TaskbarEdge::Bottom, {0, 570, 800, 600}};
     bool taskbarQueryRefused = false;
+    bool taskbarComesAndGoes = false;
     bool trayRefuses = false;
+    // A notification area that takes the icon only when the test sets iconShown.
+    bool trayTakesLate = false;
     bool registryRefusesWrites = false;
     Point cursor{640, 590};
     // Runs at every turn of the message pump, with the turn's number (1 for the first).

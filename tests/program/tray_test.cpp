@@ -184,5 +184,99 @@ TEST(TrayStartTest, CreationCutShortAddsNoIconEvenWhenATaskbarComes) {
     EXPECT_TRUE(app.iconCalls.empty());
 }
 
+// A hidden readout whose icon is in no notification area shows itself, so that the program stays in
+// reach: where trays come and go after ten seconds of it, elsewhere at the next tick.
+struct ReachCase {
+    const char* name;
+    bool comesAndGoes;
+    int ticksHidden; // ticks it stays hidden with its icon out of every tray
+};
+
+void PrintTo(const ReachCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IconReachTest : public testing::TestWithParam<ReachCase> {
+protected:
+    IconReachTest() {
+        app.taskbarComesAndGoes = GetParam().comesAndGoes;
+        form.FormCreate();
+        app.Tick();
+    }
+
+    // Ticks until the readout shows itself; how many it stayed hidden.
+    int TicksUntilShown() {
+        int ticks = 0;
+        for (; ticks < 30 && !app.Main()->visible; ++ticks)
+            app.Tick();
+        return ticks - 1;
+    }
+
+    fake::FakeApplication app;
+    TFormMain form{app};
+};
+
+TEST_P(IconReachTest, AnIconLostWhileHiddenShowsTheReadoutUnlessItIsBackInTime) {
+    ASSERT_TRUE(form.Hidden);
+    app.trayRefuses = true; // the tray went, and its host tells the program
+    app.Main()->Send({fake::FakeApplication::TaskbarCreated, 0, 0});
+    EXPECT_EQ(TicksUntilShown(), GetParam().ticksHidden);
+    EXPECT_FALSE(form.Hidden);
+
+    app.trayRefuses = false;
+    app.Main()->Send({fake::FakeApplication::TaskbarCreated, 0, 0});
+    form.Toggle();
+    ASSERT_TRUE(form.Hidden) << "back in a tray, the icon lets it hide";
+    if (GetParam().ticksHidden > 1) {
+        app.trayRefuses = true;
+        app.Main()->Send({fake::FakeApplication::TaskbarCreated, 0, 0});
+        for (int tick = 1; tick < GetParam().ticksHidden; ++tick)
+            app.Tick();
+        app.trayRefuses = false;
+        app.Main()->Send({fake::FakeApplication::TaskbarCreated, 0, 0});
+        for (int tick = 0; tick < 20; ++tick)
+            app.Tick();
+        EXPECT_TRUE(form.Hidden) << "a tray back in time takes the icon, and the readout stays hidden";
+    }
+}
+
+TEST_P(IconReachTest, AnIconATrayNeverTakesShowsTheReadout) {
+    app.trayTakesLate = true;
+    app.iconShown = false;
+    app.Main()->Send({fake::FakeApplication::TaskbarCreated, 0, 0});
+    EXPECT_EQ(TicksUntilShown(), GetParam().ticksHidden);
+    form.Toggle();
+    EXPECT_FALSE(form.Hidden) << "nor can it be hidden while no tray holds the icon";
+    app.iconShown = true;
+    form.Toggle();
+    EXPECT_TRUE(form.Hidden);
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, IconReachTest,
+                         testing::Values(ReachCase{"TraysComeAndGo", true, 9},
+                                         ReachCase{"TraysStay", false, 0}),
+                         [](const testing::TestParamInfo<ReachCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });
+
+TEST(TrayStartTest, WhereTraysComeLateTheReadoutWaitsHiddenForOne) {
+    fake::FakeApplication app;
+    app.taskbarComesAndGoes = true;
+    app.trayRefuses = true;
+    bool ran = false;
+    app.whileRunning = [&] {
+        ran = true;
+        fake::FakeForm& window = *app.Main();
+        for (int tick = 0; tick < 9; ++tick)
+            app.Tick();
+        EXPECT_FALSE(window.visible) << "nine seconds without a tray";
+        app.Tick();
+        EXPECT_TRUE(window.visible) << "ten seconds: the readout keeps the program in reach";
+    };
+    EXPECT_EQ(velmora3(app), 0);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(app.errorBoxes.empty());
+}
+
 } // namespace
 } // namespace velmora
