@@ -269,30 +269,75 @@ int X11Form::Scaled(int designValue) const {
     return ScaleForDpi(designValue, m_application.dpi());
 }
 
-// Setting what is already set asks the X server nothing: the readout is fitted to its label and
+// Setting what is already so asks the X server nothing: the readout is fitted to its label and
 // docked at every tick, mostly to where it is.
 void X11Form::SetLeft(int left) {
-    if (std::exchange(m_left, left) != left)
-        Place();
+    MoveTo({left, Where().y});
 }
 
 void X11Form::SetTop(int top) {
-    if (std::exchange(m_top, top) != top)
-        Place();
+    MoveTo({Where().x, top});
+}
+
+void X11Form::MoveTo(Point to) {
+    const Point at = Where();
+    m_left = at.x;
+    m_top = at.y;
+    if (to == at)
+        return;
+    m_left = to.x;
+    m_top = to.y;
+    Place();
 }
 
 void X11Form::SetWidth(int width) {
-    if (std::exchange(m_width, width) != width)
+    if (std::exchange(m_width, width) != width || Resized())
         Place();
 }
 
 void X11Form::SetHeight(int height) {
-    if (std::exchange(m_height, height) != height)
+    if (std::exchange(m_height, height) != height || Resized())
         Place();
 }
 
+void X11Form::FormWindow::resize(int x, int y, int w, int h) {
+    Fl_Window::resize(x, y, w, h);
+    if (!m_form.m_placing && m_form.m_visible && shown())
+        m_form.m_reported = Report{{x, y}, {w, h}};
+}
+
+namespace {
+
+// Longer than a window manager takes to answer the moves of a slide, shorter than a tick.
+constexpr std::chrono::milliseconds MoveAnswerTime{200};
+
+} // namespace
+
+// Moved or resized by someone else (the window manager, the user, another program): the next slide
+// starts from there, and the form's own size is asked for again. A report that comes while the
+// window manager may still be answering the layer's own moves tells of one of them, late.
+const X11Form::Report* X11Form::Settled() const {
+    return m_reported && m_visible && std::chrono::steady_clock::now() - m_placedAt >= MoveAnswerTime
+               ? &*m_reported
+               : nullptr;
+}
+
+Point X11Form::Where() const {
+    const Report* report = Settled();
+    return report ? report->at : Point{m_left, m_top};
+}
+
+bool X11Form::Resized() const {
+    const Report* report = Settled();
+    return report && (report->size.width != m_width || report->size.height != m_height);
+}
+
 void X11Form::Place() {
+    m_reported.reset();
+    m_placedAt = std::chrono::steady_clock::now();
+    m_placing = true;
     m_window.resize(m_left, m_top, m_width, m_height);
+    m_placing = false;
 }
 
 Canvas& X11Form::PaintCanvas() {
@@ -336,8 +381,10 @@ void X11Form::Show() {
     Display* display = m_application.display();
     const ServerGrab grab(display);
     if (m_window.shown()) {
-        // Withdrawn: its states may change freely before it maps again, raised.
+        // Withdrawn: its states may change freely before it maps again, raised. A window manager
+        // that frames it gives it back at its frame's corner (mutter does): it maps where it was.
         SetWindowStates();
+        XMoveWindow(display, fl_xid(&m_window), m_left, m_top);
         m_window.show();
     } else {
         // Created and mapped in one step; the grab keeps the window manager from managing it
@@ -362,6 +409,7 @@ void X11Form::Hide() {
     }
     XFlush(display);
     m_visible = false;
+    m_reported.reset();
 }
 
 // The controls' widgets are children of the form's window, which deletes them when it goes.
@@ -468,7 +516,10 @@ void X11Form::SetWindowStates() {
     XChangeProperty(display, xid, atoms.netWmState, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
     if (mainForm) {
-        SetWindowName(display, atoms, xid, m_application.title());
+        // Its taskbar button is the application's, captioned with the title; without one, it keeps
+        // its own caption, so that the error boxes alone carry the title.
+        SetWindowName(display, atoms, xid,
+                      m_application.toolWindow() ? m_window.label() : m_application.title());
         // Appearing is no reason to take the keyboard from the user's window.
         const long userTime = 0;
         XChangeProperty(display, xid, atoms.netWmUserTime, XA_CARDINAL, 32, PropModeReplace,

@@ -8,7 +8,9 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace velmora::x11 {
@@ -22,8 +24,8 @@ class X11Form : public platform::FormBase {
 public:
     X11Form(X11Application& application, const platform::FormDesign& design, platform::FormEvents events);
 
-    int Left() const override { return m_left; }
-    int Top() const override { return m_top; }
+    int Left() const override { return Where().x; }
+    int Top() const override { return Where().y; }
     int Width() const override { return m_width; }
     int Height() const override { return m_height; }
     void SetLeft(int left) override;
@@ -61,11 +63,25 @@ private:
         FormWindow(X11Form& form, const platform::FormDesign& design, int dpi);
         int handle(int event) override;
         void draw() override;
+        // Also where the toolkit learns from the X server where the window has gone.
+        void resize(int x, int y, int w, int h) override;
 
     private:
         X11Form& m_form;
     };
 
+    // Where the X server said the shown window is, and how large, since the layer last placed it.
+    struct Report {
+        Point at;
+        Size size;
+    };
+    // The report, once the window manager has had time to answer the layer's own moves.
+    const Report* Settled() const;
+    // Where the window is: where the layer put it, unless a settled report says otherwise.
+    Point Where() const;
+    // A settled report gives the window another size than the layer's.
+    bool Resized() const;
+    void MoveTo(Point to);
     void Place();
     void SetWindowStates();
     int Scaled(int designValue) const;
@@ -83,6 +99,10 @@ private:
     int m_top;
     int m_width;
     int m_height;
+    // Set while the layer moves the window, so that its own move is not taken for a report.
+    bool m_placing = false;
+    std::chrono::steady_clock::time_point m_placedAt;
+    std::optional<Report> m_reported;
     bool m_visible = false;
     bool m_shownBefore = false;
     X11PopupMenu* m_popupMenu = nullptr;
