@@ -116,7 +116,8 @@ void X11Application::ProcessMessages() {
 
 void X11Application::ShowErrorBox(std::string_view text) {
     RunStopBox(
-        m_title, text, m_dpi, [this] { return Terminated(); }, [this](Window box) { MarkAsDialog(box); });
+        m_title, text, m_dpi, [this, text] { return Terminated() || Withdrawn(text); },
+        [this](Window box) { MarkAsDialog(box); });
 }
 
 void X11Application::ShowApplicationError(std::string_view text) {
@@ -202,10 +203,14 @@ Rect PrimaryScreen() {
 void X11Application::RefreshPanel() {
     const Rect screen = PrimaryScreen();
     if (m_panelStale || screen != m_panelScreen) {
-        m_panel = FindPanel(m_display, m_atoms, screen);
+        const TrayWhereabouts tray{m_trayIcon && m_trayIcon->Embedded() ? m_trayIcon->window() : None,
+                                   m_watcher && m_watcher->Present()};
+        m_panel = FindPanel(m_display, m_atoms, screen, tray);
         m_workArea = WorkAreaOf(m_display, m_atoms, screen);
         m_panelScreen = screen;
-        m_panelStale = false;
+        // A panel not found yet may appear without a word to us (a window manager that lists no
+        // docks, a panel that is no X window): it is looked for again at every tick until then.
+        m_panelStale = !m_panel || m_panel->guessed;
     }
 }
 
@@ -275,7 +280,7 @@ X11Application::CreatePopupMenu(std::vector<platform::MenuItemDesign> items) {
 
 bool X11Application::NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) {
     if (action == platform::NotifyAction::Modify)
-        return m_statusItem || m_trayIcon;
+        return IconHeld();
     m_statusItem.reset();
     m_trayIcon.reset();
     if (action == platform::NotifyAction::Delete)
@@ -323,15 +328,26 @@ bool X11Application::NotifyIcon(platform::NotifyAction action, const platform::N
         m_bus->Pump();
         return true;
     }
+    // A host that dropped the icon is not asked again: it would drop it again, as often as asked.
     const Window manager = XGetSelectionOwner(m_display, m_atoms.netSystemTray);
-    if (manager == None)
+    if (manager == None || manager == m_droppedBy)
         return false;
-    m_trayIcon =
-        std::make_unique<TrayIcon>(DisplayContext{m_display, m_atoms, m_dpi}, manager, data.tip, deliver);
+    m_trayIcon = std::make_unique<TrayIcon>(DisplayContext{m_display, m_atoms, m_dpi}, manager, data.tip,
+                                            deliver, [this, manager] {
+                                                m_droppedBy = manager;
+                                                Post([this] { TrayHostChanged(); });
+                                            });
     return true;
 }
 
+bool X11Application::IconHeld() const {
+    // Embedded and shown, or taken by a watcher with a host.
+    return m_statusItem ? m_statusItem->Registered() && m_watcher && m_watcher->Present()
+                        : m_trayIcon && m_trayIcon->Held();
+}
+
 void X11Application::TrayHostChanged() {
+    m_panelStale = true;
     if (Main()) {
         platform::Message created{TaskbarCreated, 0, 0};
         Main()->Deliver(created);
@@ -410,14 +426,22 @@ bool X11Application::HandleEvent(const XEvent& event) {
     if (m_trayIcon && m_trayIcon->Handle(event))
         return true;
     if (m_trayIcon && event.type == DestroyNotify && event.xdestroywindow.window == m_trayIcon->manager()) {
-        // The tray host has gone, and the icon with it; a new host announces itself.
+        // The tray host has gone, and the icon with it; a new host announces itself. (The X server
+        // may give a new host the same window numbers.)
         m_trayIcon.reset();
+        m_droppedBy = None;
+        TrayHostChanged();
         return true;
     }
     if (event.type == ClientMessage && event.xclient.window == DefaultRootWindow(m_display) &&
         event.xclient.message_type == m_atoms.manager &&
         static_cast<Atom>(event.xclient.data.l[1]) == m_atoms.netSystemTray) {
-        TrayHostChanged();
+        m_droppedBy = None;
+        // An item a watcher holds stays where it is.
+        if (!(m_statusItem && IconHeld()))
+            TrayHostChanged();
+        else
+            m_panelStale = true;
         return true;
     }
     if (event.type == PropertyNotify && event.xproperty.atom == m_atoms.wmState && Main())

@@ -46,6 +46,8 @@ public:
     void ShowErrorBox(std::string_view text) override;
     std::unique_ptr<platform::Timer> CreateTimer(unsigned intervalMs, std::function<void()> onTimer) override;
     std::unique_ptr<platform::InstanceGuard> ClaimInstance() override;
+    // An autostart entry starts beside the panel at login, and a panel or shell restarts in seconds.
+    bool TaskbarComesAndGoes() const override { return true; }
     std::uint64_t TickCount() const override;
     Rect WorkArea() override;
     std::uintptr_t FindTaskbar() override;
@@ -100,6 +102,8 @@ private:
     // A tray host came or went (an XEmbed tray, a StatusNotifierWatcher): to the program, as to a
     // Windows program, the taskbar was made anew, and it adds its icon again.
     void TrayHostChanged();
+    // The icon is in a tray: a host holds it.
+    bool IconHeld() const;
     void LoseBus();
     void ActivateMainForm();
     void CloseMainForm();
@@ -125,6 +129,8 @@ private:
     std::unique_ptr<NotifierWatcher> m_watcher;
     std::unique_ptr<StatusItem> m_statusItem;
     std::unique_ptr<TrayIcon> m_trayIcon;
+    // The tray manager that last let our icon go while it went on.
+    Window m_droppedBy = None;
     // Where a tray host asked for the menu, while that request is handled.
     std::optional<Point> m_menuRequestedAt;
     bool m_toolWindow = false;

@@ -2,12 +2,15 @@
 
 #include "core/accelerators.hpp"
 #include "core/icon.hpp"
+#include "x11/double_click.hpp"
 #include "x11/menu.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace velmora::x11 {
 
@@ -84,21 +87,31 @@ int AppendNoPixmaps(sd_bus_message* reply) {
     return r >= 0 ? sd_bus_message_close_container(reply) : r;
 }
 
+std::uint64_t SteadyMicroseconds() {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+
 bool Wanted(const std::vector<std::string>& names, std::string_view name) {
     return names.empty() || std::find(names.begin(), names.end(), name) != names.end();
 }
 
 } // namespace
 
-NotifierWatcher::NotifierWatcher(SessionBus& bus, std::function<void()> onChange)
-    : m_onChange(std::move(onChange)) {
-    sd_bus_add_match(bus.get(), m_match.out(),
+NotifierWatcher::NotifierWatcher(SessionBus& bus, std::function<void()> onChange) : m_bus(bus) {
+    sd_bus_add_match(bus.get(), m_ownerMatch.out(),
                      "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
                      "interface='org.freedesktop.DBus',member='NameOwnerChanged',"
                      "arg0='org.kde.StatusNotifierWatcher'",
                      &NotifierWatcher::OnOwnerChanged, this);
-    // Asked once, now, so that the program's first icon goes where it belongs; the bus's own
-    // daemon answers this, never a panel that may hang.
+    // Hosts registering and going; the sender is checked against the watcher's owner.
+    sd_bus_add_match(bus.get(), m_hostMatch.out(),
+                     "type='signal',path='/StatusNotifierWatcher',interface='org.kde.StatusNotifierWatcher'",
+                     &NotifierWatcher::OnHostSignal, this);
+    // Asked once, now, so that the program's first icon goes where it belongs: the owner of the
+    // bus's own daemon, which answers at once, then whether the watcher has a host, for at most a
+    // moment (a panel that hangs answers later, through the bus).
     BusMessage call, reply;
     sd_bus_error error = SD_BUS_ERROR_NULL;
     const char* owner = nullptr;
@@ -109,6 +122,34 @@ NotifierWatcher::NotifierWatcher(SessionBus& bus, std::function<void()> onChange
         sd_bus_message_read(reply.get(), "s", &owner) >= 0 && owner)
         m_owner = owner;
     sd_bus_error_free(&error);
+    if (!m_owner.empty()) {
+        AskForHost();
+        for (const std::uint64_t until = SteadyMicroseconds() + BusAnswerMicroseconds; m_hostQuery;) {
+            const std::uint64_t now = SteadyMicroseconds();
+            if (now >= until || sd_bus_wait(bus.get(), until - now) < 0)
+                break;
+            while (sd_bus_process(bus.get(), nullptr) > 0) {
+            }
+        }
+    }
+    // What the start has learnt is no change to tell of.
+    m_onChange = std::move(onChange);
+}
+
+void NotifierWatcher::AskForHost() {
+    sd_bus_call_method_async(m_bus.get(), m_hostQuery.out(), WatcherName, "/StatusNotifierWatcher",
+                             "org.freedesktop.DBus.Properties", "Get", &NotifierWatcher::OnHostAnswer, this,
+                             "ss", WatcherName, "IsStatusNotifierHostRegistered");
+}
+
+void NotifierWatcher::SetHostRegistered(bool registered) {
+    if (std::exchange(m_hostRegistered, registered) != registered)
+        Changed();
+}
+
+void NotifierWatcher::Changed() const {
+    if (m_onChange)
+        m_onChange();
 }
 
 int NotifierWatcher::OnOwnerChanged(sd_bus_message* message, void* data, sd_bus_error*) {
@@ -116,9 +157,42 @@ int NotifierWatcher::OnOwnerChanged(sd_bus_message* message, void* data, sd_bus_
     const char *name = nullptr, *previous = nullptr, *owner = nullptr;
     if (sd_bus_message_read(message, "sss", &name, &previous, &owner) < 0 || !owner)
         return 0;
+    // A watcher that has gone took our item with it; a new one counts once it says it has a host.
+    const bool present = self.Present();
     self.m_owner = owner;
     self.m_refused = false;
-    self.m_onChange();
+    self.m_hostRegistered = false;
+    self.m_hostQuery = BusSlot();
+    if (!self.m_owner.empty())
+        self.AskForHost();
+    if (present)
+        self.Changed();
+    return 0;
+}
+
+int NotifierWatcher::OnHostSignal(sd_bus_message* message, void* data, sd_bus_error*) {
+    auto& self = *static_cast<NotifierWatcher*>(data);
+    const char* sender = sd_bus_message_get_sender(message);
+    const std::string_view member = sd_bus_message_get_member(message);
+    if (!sender || sender != self.m_owner)
+        return 0;
+    if (member == "StatusNotifierHostRegistered")
+        self.SetHostRegistered(true);
+    else if (member == "StatusNotifierHostUnregistered")
+        // Another host may be left.
+        self.AskForHost();
+    return 0;
+}
+
+int NotifierWatcher::OnHostAnswer(sd_bus_message* reply, void* data, sd_bus_error*) {
+    auto& self = *static_cast<NotifierWatcher*>(data);
+    self.m_hostQuery = BusSlot();
+    int registered = 0;
+    // A watcher that cannot tell has no host to count on.
+    if (sd_bus_message_is_method_error(reply, nullptr) ||
+        sd_bus_message_read(reply, "v", "b", &registered) < 0)
+        registered = 0;
+    self.SetHostRegistered(registered != 0);
     return 0;
 }
 
@@ -143,7 +217,8 @@ StatusItem::StatusItem(SessionBus& bus, std::string tip, const std::vector<platf
 
 int StatusItem::OnRegistered(sd_bus_message* reply, void* data, sd_bus_error*) {
     auto& self = *static_cast<StatusItem*>(data);
-    if (sd_bus_message_is_method_error(reply, nullptr))
+    self.m_registered = !sd_bus_message_is_method_error(reply, nullptr);
+    if (!self.m_registered)
         self.m_events.onRefused();
     return 0;
 }
@@ -197,12 +272,15 @@ int StatusItem::MenuProperty(sd_bus*, const char*, const char*, const char* prop
 }
 
 int StatusItem::OnItemCall(sd_bus_message* call, void* data, sd_bus_error*) {
-    const auto& self = *static_cast<const StatusItem*>(data);
+    auto& self = *static_cast<StatusItem*>(data);
     const std::string_view member = sd_bus_message_get_member(call);
     int x = 0, y = 0;
-    if (member == "Activate")
-        self.m_events.onActivate();
-    else if (member == "ContextMenu" && sd_bus_message_read(call, "ii", &x, &y) >= 0)
+    if (member == "Activate") {
+        // Hosts that activate on every click ask twice for a double click: one toggle for both.
+        const std::uint64_t now = SteadyMicroseconds() / 1000;
+        if (now - std::exchange(self.m_lastActivate, now) >= DoubleClickMs)
+            self.m_events.onActivate();
+    } else if (member == "ContextMenu" && sd_bus_message_read(call, "ii", &x, &y) >= 0)
         self.m_events.onContextMenu({x, y});
     // SecondaryActivate and Scroll do nothing.
     return sd_bus_reply_method_return(call, "");
@@ -279,9 +357,10 @@ int StatusItem::AppendLayout(sd_bus_message* reply, int id, const std::vector<st
 }
 
 bool StatusItem::OnEvent(int id, std::string_view event) const {
-    if (id < 1 || !Known(id))
+    if (!Known(id))
         return false;
-    if (event == "clicked" && !m_menu[static_cast<std::size_t>(id) - 1].separator)
+    // The root's events ("opened", "closed") tell of the host's menu, which needs nothing of ours.
+    if (id > 0 && event == "clicked" && !m_menu[static_cast<std::size_t>(id) - 1].separator)
         m_events.onMenuItem(static_cast<std::size_t>(id) - 1);
     return true;
 }

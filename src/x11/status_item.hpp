@@ -5,6 +5,7 @@
 #include "x11/bus.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,24 +14,34 @@
 namespace velmora::x11 {
 
 // Whether a StatusNotifierWatcher (the tray of KDE Plasma, GNOME's AppIndicator extension, XFCE's
-// status tray, LXQt and the Wayland bars) owns its name on the session bus, followed as it comes
-// and goes: onChange runs from the bus after each change.
+// status tray, LXQt and the Wayland bars) owns its name on the session bus and has a host that
+// shows its items, followed as both come and go: onChange runs from the bus after each change.
 class NotifierWatcher {
 public:
     NotifierWatcher(SessionBus& bus, std::function<void()> onChange);
 
-    // A watcher runs, and has not turned our item down.
-    bool Present() const { return !m_owner.empty() && !m_refused; }
+    // A watcher runs with a host, and has not turned our item down.
+    bool Present() const { return !m_owner.empty() && m_hostRegistered && !m_refused; }
     // The watcher that runs now turned the item down: it counts as none until another one runs.
     void Refused() { m_refused = true; }
 
 private:
     static int OnOwnerChanged(sd_bus_message* message, void* self, sd_bus_error* error);
+    static int OnHostSignal(sd_bus_message* message, void* self, sd_bus_error* error);
+    static int OnHostAnswer(sd_bus_message* reply, void* self, sd_bus_error* error);
+    // Asks the watcher whether a host is registered with it; the answer comes from the bus.
+    void AskForHost();
+    void SetHostRegistered(bool registered);
+    void Changed() const;
 
+    SessionBus& m_bus;
     std::function<void()> m_onChange;
     std::string m_owner;
+    bool m_hostRegistered = false;
     bool m_refused = false;
-    BusSlot m_match;
+    BusSlot m_ownerMatch;
+    BusSlot m_hostMatch;
+    BusSlot m_hostQuery;
 };
 
 // The program's icon as a StatusNotifierItem on the session bus, with its menu exported as a
@@ -50,6 +61,9 @@ public:
                Events events);
     StatusItem(const StatusItem&) = delete;
     StatusItem& operator=(const StatusItem&) = delete;
+
+    // The watcher has taken the item.
+    bool Registered() const { return m_registered; }
 
 private:
     // One entry of the exported menu; its id is its index in the menu plus one, the root's is 0.
@@ -82,6 +96,9 @@ private:
     std::string m_tip;
     std::vector<MenuEntry> m_menu;
     Events m_events;
+    bool m_registered = false;
+    // When the host last asked for the primary action, in milliseconds of the monotonic clock.
+    std::uint64_t m_lastActivate = 0;
     BusSlot m_item;
     BusSlot m_menuObject;
     BusSlot m_registration;

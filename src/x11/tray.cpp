@@ -2,6 +2,7 @@
 
 #include "core/dpi.hpp"
 #include "core/icon.hpp"
+#include "x11/double_click.hpp"
 #include "x11/properties.hpp"
 
 #include <FL/Fl.H>
@@ -13,6 +14,7 @@
 #include <X11/Xutil.h>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace velmora::x11 {
@@ -21,8 +23,7 @@ namespace {
 
 constexpr long SystemTrayRequestDock = 0;
 constexpr long XembedMapped = 1;
-// A second press counts as a double click this soon after the first, this near it.
-constexpr Time DoubleClickMs = 400;
+// A second press counts as a double click this near the first (and soon enough after it).
 constexpr int DoubleClickSlop = 4;
 constexpr double TipDelaySeconds = 0.6;
 // The icon's size when the tray host does not say, at 96 dpi: what toolkits' own tray icons ask for.
@@ -130,9 +131,10 @@ private:
 };
 
 TrayIcon::TrayIcon(const DisplayContext& context, Window manager, std::string tip,
-                   std::function<void(std::intptr_t)> onMouse)
+                   std::function<void(std::intptr_t)> onMouse, std::function<void()> onLost)
     : m_display(context.display), m_dpi(context.dpi), m_manager(manager), m_tip(std::move(tip)),
-      m_onMouse(std::move(onMouse)), m_visual(HostAlphaVisual(m_display, context.atoms, manager)),
+      m_onMouse(std::move(onMouse)), m_onLost(std::move(onLost)),
+      m_visual(HostAlphaVisual(m_display, context.atoms, manager)),
       m_colormap(m_visual ? UniqueColormap(m_display, XCreateColormap(m_display, DefaultRootWindow(m_display),
                                                                       m_visual, AllocNone))
                           : UniqueColormap()),
@@ -168,6 +170,25 @@ bool TrayIcon::Handle(const XEvent& event) {
     case ConfigureNotify:
         if (std::min(event.xconfigure.width, event.xconfigure.height) != m_size)
             Draw();
+        break;
+    case ReparentNotify: {
+        // Into the host's socket, or given back to the root: a host that lets go of the icon
+        // without ending has dropped it.
+        const bool embedded = event.xreparent.parent != DefaultRootWindow(m_display);
+        if (std::exchange(m_embedded, embedded) && !embedded)
+            m_onLost();
+        break;
+    }
+    case MapNotify:
+        m_mapped = true;
+        break;
+    case UnmapNotify:
+        m_mapped = false;
+        break;
+    case DestroyNotify:
+        // Destroyed with the host's socket.
+        m_embedded = m_mapped = false;
+        m_onLost();
         break;
     case ButtonPress: {
         HideTip();

@@ -18,15 +18,19 @@ namespace velmora::x11 {
 // (a second left press in time and place is the double click).
 class TrayIcon {
 public:
-    // Docks a new icon with the tray manager; onMouse receives each mouse message.
+    // Asks the tray manager to dock a new icon; onMouse receives each mouse message, onLost runs
+    // when the host lets an icon it held go (or destroys it) while the host itself goes on.
     TrayIcon(const DisplayContext& context, Window manager, std::string tip,
-             std::function<void(std::intptr_t)> onMouse);
+             std::function<void(std::intptr_t)> onMouse, std::function<void()> onLost);
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
     ~TrayIcon();
 
     Window manager() const { return m_manager; }
     Window window() const { return m_window.get(); }
+    // The host has embedded the icon, and shows it.
+    bool Embedded() const { return m_embedded; }
+    bool Held() const { return m_embedded && m_mapped; }
     // Takes the events meant for the icon; false for any other.
     bool Handle(const XEvent& event);
 
@@ -41,6 +45,9 @@ private:
     Window m_manager;
     std::string m_tip;
     std::function<void(std::intptr_t)> m_onMouse;
+    std::function<void()> m_onLost;
+    bool m_embedded = false;
+    bool m_mapped = false;
     Visual* m_visual; // the host's alpha visual, or null for the screen's own
     UniqueColormap m_colormap;
     UniqueWindow m_window;

@@ -1,27 +1,34 @@
 #!/bin/bash
-# The readout finds the panel on any edge and slides to the corner beside it; with no panel it
-# says so once and shows itself where it was designed to be, until a panel appears.
+# The readout finds the panel on any edge and slides to the corner beside it, and back there when
+# someone else moves it. A session that still has no panel ten seconds after the start (a panel
+# may start after the program, as at login) says so once and shows the readout where it was
+# designed to be; the box goes by itself once a panel appears.
 source "$(dirname "$0")/lib.sh"
 
 desktop_start 800x600
 start_program
 program=$STARTED
 
-check "with no panel an error box comes up" wait_until 50 eval '[ -n "$(mapped_windows_of $program)" ]'
+sleep 8
+check "eight seconds without a panel or a tray: nothing shows yet" test -z "$(mapped_windows_of "$program")"
+error_box() { xdotool search --all --onlyvisible --pid "$program" --name '^Vemora Mini 3$' 2>/dev/null; }
+check "ten seconds without a panel: an error box comes up" wait_until 50 eval '[ -n "$(error_box)" ]'
 sleep 2.5 # ticks go on meanwhile, each failing again
-box=$(mapped_windows_of "$program")
+box=$(error_box)
 check "it is one box, not one a tick" test "$(echo "$box" | wc -l)" = 1
 check "the box is captioned with the application title" bash -c "xprop -id $box WM_NAME | grep -q '\"Vemora Mini 3\"'"
 check "it is the program's modal dialog, with no taskbar entry of its own" bash -c "
     xprop -id $box _NET_WM_WINDOW_TYPE | grep -q DIALOG && xprop -id $box _NET_WM_STATE | grep -q MODAL &&
     xprop -id $box WM_TRANSIENT_FOR | grep -qi '$(leader_of "$program")'" && ! on_taskbar "$box"
-press_ok "$box"
+desktop_screenshot "${SCREENSHOTS:-$DESKTOP_DIR}/no-panel.png"
 
-check "once it is closed the readout is shown" wait_until 50 readout_of "$program"
+check "the readout shows itself too, with no tray to hide in" wait_until 50 readout_of "$program"
 readout=$(readout_of "$program")
 check "at its design position, 188, 114" at_position "$readout" 188 114
+check "and without a taskbar button" eval '! on_taskbar $readout'
+check "named with its own caption, leaving the application's title to the box" \
+    bash -c "xprop -id $readout WM_NAME | grep -q '\"FormMain\"'"
 read -r _ _ width height <<<"$(geometry_of "$readout")"
-check "the program got a taskbar button" on_taskbar "$readout"
 
 # edge thickness strut-policy expected-x expected-y
 cases=(
@@ -37,11 +44,14 @@ for case in "${cases[@]}"; do
     check "panel at the $edge ($thickness px, struts $struts): the readout slides to $x, $y" \
         wait_until 50 at_position "$readout" "$x" "$y"
     if [ "$case" = "${cases[0]}" ]; then
-        check "the failure that has now cleared brought no further box" test "$(mapped_windows_of "$program" | wc -l)" = 1
+        check "the box has gone by itself, with the panel found" wait_until 30 eval '[ -z "$(error_box)" ]'
+        xdotool windowmove "$readout" 300 200
+        check "moved by someone else, it docks again within a tick" \
+            wait_until 30 at_position "$readout" "$x" "$y"
     fi
-    # (A tick that falls between two panels fails anew and may report it: that is a new failure.)
     desktop_panel_stop
 done
+check "panels gone and back within ten seconds brought no error box" test -z "$(error_box)"
 
 # Panels on two edges, neither holding the tray: the one at the bottom.
 top=$(desktop_panel_config top 40)

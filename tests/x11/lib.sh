@@ -96,6 +96,32 @@ menu_window() {
 menu_open() { menu_window "$1" >/dev/null; }
 about_of() { xdotool search --all --onlyvisible --pid "$1" --name '^About$' 2>/dev/null | head -n1; }
 about_open() { [ -n "$(about_of "$1")" ]; }
+# A StatusNotifierItem's side, on the desktop's session bus:
+bus() { gdbus call --session "$@" 2>/dev/null; }
+watcher_items() {
+    bus --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems
+}
+# item_of PID: the bus name of the process's item, once the watcher holds it.
+item_of() {
+    local name
+    # Watchers write an item as ":1.30/StatusNotifierItem", GNOME's as ":1.30@/StatusNotifierItem".
+    for name in $(watcher_items | grep -oE ":[0-9.]+@?/StatusNotifierItem" | grep -oE "^:[0-9.]+"); do
+        bus --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+            --method org.freedesktop.DBus.GetConnectionUnixProcessID "$name" | grep -q "uint32 $1," &&
+            { echo "$name"; return; }
+    done
+    return 1
+}
+registered() { item_of "$1" >/dev/null; }
+# face_in Y HEIGHT: the middle of the clock face's pixels in that strip of the screen (a host draws
+# the icon, not a window of ours).
+face_in() {
+    import -window root -crop "$(xdpyinfo | awk '/dimensions:/ { print $2 }' | cut -dx -f1)x${2}+0+${1}" txt:- |
+        grep 'srgb(250,246,232)' |
+        awk -F'[,:]' -v top="$1" '{ x += $1; y += $2; n++ } END { if (n < 20) exit 1; printf "%d %d\n", x / n, y / n + top }'
+}
+shows_face() { face_in "$@" >/dev/null; }
 # painted_pixels PNG X Y WIDTH HEIGHT: how many pixels of that part of a screenshot are not white
 # (the About box's face).
 painted_pixels() {

@@ -1,5 +1,6 @@
 #!/bin/bash
-# A panel with no tray: the readout is shown at its place so that the program stays in reach; a
+# A panel with no tray: the readout waits hidden ten seconds for one (a tray may start after the
+# program, as at login), then shows itself at its place so that the program stays in reach; a
 # tray host that comes later gets the icon.
 source "$(dirname "$0")/lib.sh"
 
@@ -10,7 +11,9 @@ desktop_panel "$no_tray"
 start_program
 program=$STARTED
 
-check "the readout is shown" wait_until 50 shown "$program"
+sleep 8
+check "eight seconds without a tray the readout still waits hidden" hidden "$program"
+check "ten seconds without one it is shown" wait_until 50 shown "$program"
 readout=$(readout_of "$program")
 read -r _ _ width height <<<"$(geometry_of "$readout")"
 check "at its place beside the panel" at_position "$readout" $((800 - width)) $((600 - 30 - height))

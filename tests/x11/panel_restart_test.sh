@@ -1,6 +1,7 @@
 #!/bin/bash
-# A panel that reloads its settings or restarts: a panel back within a couple of ticks is no
-# failure at all, and one gone for longer brings one error box, never a pile of them.
+# A panel that reloads its settings or restarts: one back within ten seconds is no failure at all;
+# one gone for longer brings one error box, never a pile of them, and the box goes by itself once
+# the panel is back. The hidden readout waits as long for its icon's tray.
 source "$(dirname "$0")/lib.sh"
 
 desktop_start 800x600
@@ -8,29 +9,33 @@ desktop_panel
 start_program
 program=$STARTED
 require "the icon is in the tray" wait_until 50 has_tray_icon
-boxes() { mapped_windows_of "$program" | wc -l; }
+error_box() { xdotool search --all --onlyvisible --pid "$program" --name '^Vemora Mini 3$' 2>/dev/null; }
 
 for _ in $(seq 16); do
     kill -USR1 "$DESKTOP_PANEL_PID" # tint2 reloads its settings
     sleep 0.5
 done
 sleep 1
-check "16 reloads of the panel's settings bring no error box" test "$(boxes)" = 0
+check "16 reloads of the panel's settings bring no error box" test -z "$(error_box)"
 
-most=0
-for _ in $(seq 5); do
+for _ in 1 2; do
     desktop_panel_stop
-    sleep 2.5
+    sleep 5
     desktop_panel
-    sleep 0.5
-    ((most = $(boxes) > most ? $(boxes) : most))
+    wait_until 50 has_tray_icon
+    sleep 2 # up for a couple of ticks
 done
-check "5 restarts of the panel, 2.5 s apart, unanswered: at most one box at a time (${most})" test "$most" -le 1
-box=$(mapped_windows_of "$program" | head -n1)
-if [ -n "$box" ]; then
-    press_ok "$box"
-fi
+check "a panel away for 5 s, twice: no error box" test -z "$(error_box)"
+check "the icon is back in its tray" has_tray_icon
+check "and the readout stayed hidden" hidden "$program"
+
+desktop_panel_stop
+check "a panel away for longer than 10 s: one error box" wait_until 130 eval '[ -n "$(error_box)" ]'
+check "and the readout shows itself, with its icon in no tray" wait_until 30 shown "$program"
 sleep 2
-check "once it is answered, with the panel back, no other box follows" test "$(boxes)" = 0
+check "still one box" test "$(error_box | wc -l)" = 1
+desktop_panel
+check "the box goes by itself once the panel is back" wait_until 30 eval '[ -z "$(error_box)" ]'
+check "the icon is back" wait_until 50 has_tray_icon
 check "and the program runs on" running "$program"
 finish

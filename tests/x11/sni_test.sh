@@ -17,34 +17,11 @@ mkdir -p "$XDG_CONFIG_HOME/lxqt"
 cp /usr/share/lxqt/panel.conf "$XDG_CONFIG_HOME/lxqt/panel.conf"
 entry=$XDG_CONFIG_HOME/autostart/mVk_vlmr3.desktop
 
-bus() { gdbus call --session "$@" 2>/dev/null; }
-watcher_items() {
-    bus --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
-        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems
-}
-# item_of PID: the bus name of the process's item, once the watcher holds it.
-item_of() {
-    local name
-    for name in $(watcher_items | grep -o ":[0-9.]*/StatusNotifierItem" | cut -d/ -f1); do
-        bus --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-            --method org.freedesktop.DBus.GetConnectionUnixProcessID "$name" | grep -q "uint32 $1," &&
-            { echo "$name"; return; }
-    done
-    return 1
-}
-registered() { item_of "$1" >/dev/null; }
 stop_program() { "$X11_DRIVER" close "$(leader_of "$1")" && ended_with "$1" 0; }
 property() {
     bus --dest "$ITEM" --object-path /StatusNotifierItem --method org.freedesktop.DBus.Properties.Get \
         org.kde.StatusNotifierItem "$1"
 }
-# face_in Y HEIGHT: the middle of the clock face's pixels in that strip of the screen (a host draws
-# the icon, not a window of ours).
-face_in() {
-    import -window root -crop "1024x${2}+0+${1}" txt:- | grep 'srgb(250,246,232)' |
-        awk -F'[,:]' -v top="$1" '{ x += $1; y += $2; n++ } END { if (n < 20) exit 1; printf "%d %d\n", x / n, y / n + top }'
-}
-shows_face() { face_in "$@" >/dev/null; }
 # start_with_item: starts the program and waits for its item, and for the host to show its icon.
 start_with_item() {
     start_program
@@ -78,6 +55,8 @@ check_host() {
     face=($(face_in "${strip[@]}"))
     xdotool mousemove "${face[@]}" click 1
     check "$host: a click shows the readout" wait_until 50 shown "$program"
+    # A click of its own, not the second of a double click.
+    sleep 0.5
     xdotool mousemove "${face[@]}" click 1
     check "$host: a second click hides it" wait_until 50 hidden "$program"
     xdotool mousemove 500 400

@@ -1,0 +1,93 @@
+#!/bin/bash
+# GNOME Shell (headless, on Wayland, with its AppIndicator extension), the program on its Xwayland
+# display as a user meets it: the item in the top bar, the readout docked under the bar, a double
+# click toggling it once, GNOME's menu running the four commands, the About box reopening where it
+# was, and the extension turned off (the readout shows itself) and on again (the icon is back).
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../lib/gnome.sh"
+trap 'gnome_stop; cleanup' EXIT
+
+gnome_start 1280x800
+# What lib.sh keeps for the test goes in the session's folder; the screen is the compositor's, of
+# which Xwayland's root window shows nothing.
+DESKTOP_DIR=$GNOME_DIR
+desktop_screenshot() { gnome_screenshot "$1"; }
+entry=$XDG_CONFIG_HOME/autostart/mVk_vlmr3.desktop
+runs=0
+start_gnome_program() {
+    gnome_spawn "$GNOME_DIR/program-$((++runs)).log" "$VELMORA3"
+    program=$GNOME_SPAWNED
+}
+# shows_item: the top bar (black) shows the clock's light face in the item's button (the extension
+# draws icons a little desaturated).
+shows_item() {
+    local button shot=$GNOME_DIR/bar.png
+    button=($(gnome_indicator)) && gnome_screenshot "$shot" &&
+        (($(convert "$shot" -crop "${button[4]}x${button[5]}+${button[2]}+${button[3]}" +repage \
+            -colorspace gray -threshold 80% -format '%[fx:round(w*h*mean)]' info:) > 20))
+}
+indicator() { gnome_indicator | cut -d' ' -f1-2; }
+# menu_command DOWNS: opens GNOME's menu of the item with the right button and chooses the row so
+# many steps down (1 Show/Hide, 2 About, 3 Disable, 4 Exit) with the keys.
+menu_command() {
+    gnome_click $(indicator) 3
+    sleep 0.5 # the menu asks the item for its layout first
+    for ((i = 0; i < $1; i++)); do gnome_key Down; done
+    gnome_key Return
+}
+
+start_gnome_program
+check "the item registers with the AppIndicator extension's watcher" wait_until 100 registered "$program"
+check "and its clock face shows in the top bar" wait_until 100 shows_item
+check "the readout is hidden at start" hidden "$program"
+gnome_click $(indicator) 1 2
+check "a double click on the item shows the readout" wait_until 50 shown "$program"
+readout=$(readout_of "$program")
+read -r _ _ width height <<<"$(geometry_of "$readout")"
+check "docked under the top bar, in the right corner" wait_until 30 at_position "$readout" $((1280 - width)) 32
+sleep 1
+check "shown once: the double click is one toggle" shown "$program"
+gnome_click $(indicator) 1 2
+check "another double click hides it" wait_until 50 hidden "$program"
+
+menu_command 1
+check "Show/Hide in GNOME's menu shows it" wait_until 50 shown "$program"
+menu_command 1
+check "and hides it" wait_until 50 hidden "$program"
+
+menu_command 2
+check "About in GNOME's menu shows the About box" wait_until 50 about_open "$program"
+check "drawn in full" wait_until 50 about_drawn "$program"
+read -r about_x about_y _ _ <<<"$(geometry_of "$(about_of "$program")")"
+stayed=0
+for _ in 1 2 3 4; do
+    xdotool windowactivate --sync "$(about_of "$program")" key Return
+    wait_until 50 eval '! about_open $program'
+    menu_command 2
+    wait_until 50 about_open "$program" && at_position "$(about_of "$program")" "$about_x" "$about_y" &&
+        stayed=$((stayed + 1))
+done
+check "closed and opened again four times, it opens where it was each time ($stayed of 4)" test "$stayed" = 4
+xdotool windowactivate --sync "$(about_of "$program")" key Return
+require "the About box is closed" wait_until 50 eval '! about_open $program'
+
+gnome_extension_off
+check "the extension turned off: nine seconds on the readout still waits for a tray" \
+    eval 'sleep 9; hidden $program'
+check "then it shows itself, so that the program stays in reach" wait_until 40 shown "$program"
+gnome_spawn "$GNOME_DIR/second.log" "$VELMORA3"
+check "a second start hands over and ends with exit code 0" ended_with "$GNOME_SPAWNED" 0
+gnome_extension_on
+check "the extension turned on again: the item is back" wait_until 100 shows_item
+gnome_click $(indicator) 1 2
+check "and a double click hides the readout again" wait_until 50 hidden "$program"
+
+menu_command 4
+check "Exit in GNOME's menu ends the program with exit code 0" ended_with "$program" 0
+check "and keeps the autostart entry" test -f "$entry"
+start_gnome_program
+require "the item is back" wait_until 100 shows_item
+menu_command 3
+check "Disable in GNOME's menu ends the program with exit code 0" ended_with "$program" 0
+check "and removes the autostart entry" test ! -e "$entry"
+finish

@@ -1,0 +1,34 @@
+#!/bin/bash
+# i3 with i3bar: no work area, and the bar (a dock window framed by i3, outside its client list)
+# holds the tray. The icon goes in the bar's tray, no box comes up, and the readout docks above the
+# bar, also after i3 restarts with a new bar.
+source "$(dirname "$0")/lib.sh"
+
+desktop_start 1024x768 i3
+start_program
+program=$STARTED
+check "the icon is in the bar's tray" wait_until 50 has_tray_icon
+check "the autostart entry is written" wait_until 50 test -f "$XDG_CONFIG_HOME/autostart/mVk_vlmr3.desktop"
+error_box() { xdotool search --all --onlyvisible --pid "$program" --name '^Vemora Mini 3$' 2>/dev/null; }
+sleep 11
+check "eleven seconds on, no error box" test -z "$(error_box)"
+check "and the readout is hidden" hidden "$program"
+click_icon 2
+require "a double click shows it" wait_until 50 shown "$program"
+readout=$(readout_of "$program")
+read -r _ bar_y _ _ <<<"$(geometry_of "$(xdotool search --class i3bar | head -n1)")"
+# i3 maps a floating window at its least floating size first; the program gives it its own again.
+docked() {
+    local geometry
+    geometry=($(geometry_of "$readout"))
+    [ "${geometry[3]}" -lt 40 ] && at_position "$readout" $((1024 - geometry[2])) $((bar_y - geometry[3]))
+}
+check "docked above the bar, in the corner, at its own size" wait_until 30 docked
+
+desktop_i3_restart
+check "i3 restarted with a new bar: the icon is back in its tray" wait_until 50 has_tray_icon
+check "the readout, managed anew, stays docked at its own size, off the bar" wait_until 30 docked
+check "still no error box" test -z "$(error_box)"
+click_icon 2
+check "and the icon works: a double click hides the readout" wait_until 50 hidden "$program"
+finish
