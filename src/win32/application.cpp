@@ -216,8 +216,10 @@ std::uintptr_t Application::FindTaskbar() {
         m_taskbarPosition.reset();
     }
     if (!m_taskbar) {
+        // Not found, the system's last error is FindWindow's own (none, when it just found nothing),
+        // not one an earlier call left, for the error box.
+        SetLastError(0);
         m_taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
-        // Not found, the system's last error is still FindWindow's, for the error box.
         if (m_taskbar && !GetWindowRect(m_taskbar, &m_taskbarFrame))
             m_taskbarFrame = {};
     }
