@@ -17,6 +17,7 @@
 #   gnome_screenshot FILE        saves the whole screen as PNG
 #   gnome_indicator [ID]         prints "CENTRE_X CENTRE_Y X Y WIDTH HEIGHT" of the top bar button
 #                                of the StatusNotifierItem with that Id (velmora3 unless given)
+#   gnome_menu_item LABEL [ID]   prints "X Y", the middle of that item of the button's open menu
 #   gnome_extension_off / gnome_extension_on   turns the AppIndicator extension off or on, as the
 #                                Extensions app does, and waits for its watcher to go or come
 #   gnome_watcher_runs           the StatusNotifierWatcher's name has an owner
@@ -25,19 +26,13 @@
 # bus started (and, for the watchdog, all of the session's), found by the session's user and the
 # session's runtime folder in their environment.
 
+source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
+
 GNOME_USER=velmora3-gnome
 GNOME_APPINDICATOR=ubuntu-appindicators@ubuntu.com
 GNOME_HELPER=velmora3-tests@velmora3
 GNOME_PIDS=()
 GNOME_SPAWNS=()
-
-gnome__wait_for() { # condition timeout-in-tenths
-    local tries=$2
-    until eval "$1"; do
-        ((tries-- > 0)) || return 1
-        sleep 0.1
-    done
-}
 
 # gnome__sweep DIR UID [PID...]: prints those of the processes (all unless given) that run as that
 # user with DIR's runtime folder in their environment: the session's own, the bus's services (which
@@ -111,25 +106,25 @@ EOF
         gnome-shell --headless --wayland --virtual-monitor "$geometry" >"$GNOME_DIR/shell.log" 2>&1 &
     GNOME_SHELL_PID=$!
     # Its end is no news for the test's output (43 may crash on its way out once the overview has
-    # been shown); gnome__end still sees it go.
+    # been shown); desktop__end still sees it go.
     disown "$GNOME_SHELL_PID"
     GNOME_PIDS+=("$GNOME_SHELL_PID")
     # Up once Eval answers (the helper is on), the start-up is over, the watcher's name is owned
     # and the window manager has taken the Xwayland display.
-    gnome__wait_for '[ "$(gnome_eval "!Main.layoutManager._startingUp" 2>/dev/null)" = true ]' 300 ||
+    desktop__wait_for '[ "$(gnome_eval "!Main.layoutManager._startingUp" 2>/dev/null)" = true ]' 300 ||
         { echo "gnome-shell did not start" >&2; return 1; }
     # It starts in the overview, which hides the windows: out of it, as Escape takes a user.
     gnome_eval 'Main.overview.hide()' >/dev/null &&
-        gnome__wait_for '[ "$(gnome_eval "Main.overview.visible")" = false ]' 50 ||
+        desktop__wait_for '[ "$(gnome_eval "Main.overview.visible")" = false ]' 50 ||
         { echo "gnome-shell stays in its overview" >&2; return 1; }
-    gnome__wait_for gnome_watcher_runs 100 || { echo "the AppIndicator extension did not start" >&2; return 1; }
+    desktop__wait_for gnome_watcher_runs 100 || { echo "the AppIndicator extension did not start" >&2; return 1; }
     DISPLAY=$(gnome_eval 'imports.gi.GLib.getenv("DISPLAY")')
     XAUTHORITY=$(gnome_eval 'imports.gi.GLib.getenv("XAUTHORITY")')
     export DISPLAY XAUTHORITY
     # The tests' X tools run as root, whom the display may come to leave out: it lets in the
     # session's user alone once a client has asked for credentials (xtrace -c did).
-    gnome__wait_for 'gnome_run xhost +si:localuser:root >/dev/null 2>&1' 100 &&
-        gnome__wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' 100 ||
+    desktop__wait_for 'gnome_run xhost +si:localuser:root >/dev/null 2>&1' 100 &&
+        desktop__wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' 100 ||
         { echo "Xwayland did not start" >&2; return 1; }
 }
 
@@ -253,7 +248,7 @@ gnome_eval() {
 # gnome__hand JS: gives the helper's hand its steps and waits until it has made them.
 gnome__hand() {
     gnome_eval "global.velmora3Hand.$1" >/dev/null &&
-        gnome__wait_for '[ "$(gnome_eval global.velmora3Hand.busy)" = false ]' 300
+        desktop__wait_for '[ "$(gnome_eval global.velmora3Hand.busy)" = false ]' 300
 }
 gnome_pointer_move() { gnome__hand "move($1, $2)"; }
 gnome_click() { gnome_pointer_move "$1" "$2" && gnome__hand "click(${3:-1}, ${4:-1})"; }
@@ -285,6 +280,22 @@ gnome_indicator() {
     })()" | grep .
 }
 
+# gnome_menu_item LABEL [ID]: prints "X Y", the middle of the item with that label in the open menu
+# of the StatusNotifierItem with that Id (velmora3 unless given); fails while there is none.
+gnome_menu_item() {
+    gnome_eval "(() => {
+        const button = Object.values(Main.panel.statusArea).find(button =>
+            button && button._indicator && button._indicator.id === '${2:-velmora3}' && button.menu.isOpen);
+        const item = button && button.menu._getMenuItems().find(item =>
+            item.label && item.label.text === '$1' && item.mapped);
+        if (!item)
+            return '';
+        const [x, y] = item.get_transformed_position();
+        const [width, height] = item.get_transformed_size();
+        return [x + width / 2, y + height / 2].map(Math.round).join(' ');
+    })()" | grep .
+}
+
 gnome_watcher_runs() {
     gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
         --method org.freedesktop.DBus.NameHasOwner org.kde.StatusNotifierWatcher 2>/dev/null | grep -q true
@@ -296,25 +307,12 @@ gnome__extension() {
         --method "org.gnome.Shell.Extensions.$1Extension" "$GNOME_APPINDICATOR" | grep -q '^(true,'
 }
 gnome_extension_off() {
-    gnome__extension Disable && gnome__wait_for '! gnome_watcher_runs' 50 ||
+    gnome__extension Disable && desktop__wait_for '! gnome_watcher_runs' 50 ||
         { echo "the AppIndicator extension's watcher stays" >&2; return 1; }
 }
 gnome_extension_on() {
-    gnome__extension Enable && gnome__wait_for gnome_watcher_runs 50 ||
+    gnome__extension Enable && desktop__wait_for gnome_watcher_runs 50 ||
         { echo "the AppIndicator extension's watcher does not come back" >&2; return 1; }
-}
-
-# gnome__end PID: ends a process, killing it if it does not go within five seconds.
-gnome__end() {
-    local tries=50
-    kill "$1" 2>/dev/null || { wait "$1" 2>/dev/null; return 0; }
-    # A process that has ended but is not yet waited for is a zombie: gone all the same.
-    while [ -r "/proc/$1/stat" ] && [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)" != Z ] &&
-        ((tries-- > 0)); do
-        sleep 0.1
-    done
-    kill -KILL "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
 }
 
 gnome_stop() {
@@ -329,13 +327,13 @@ gnome_stop() {
         # Programs the tests left first, while their display is there; then the shell (Xwayland
         # goes with it), the session bus, the system bus; then the bus's services.
         for pid in $( ((${#GNOME_SPAWNS[@]})) && gnome__sweep "$GNOME_DIR" "$GNOME_UID" "${GNOME_SPAWNS[@]}"); do
-            gnome__end "$pid"
+            desktop__end "$pid"
         done
         for ((i = ${#GNOME_PIDS[@]} - 1; i >= 0; i--)); do
-            gnome__end "${GNOME_PIDS[i]}"
+            desktop__end "${GNOME_PIDS[i]}"
         done
         for pid in $(gnome__sweep "$GNOME_DIR" "$GNOME_UID"); do
-            gnome__end "$pid"
+            desktop__end "$pid"
         done
         rm -rf "$GNOME_DIR"
     fi

@@ -27,13 +27,16 @@ shows_item() {
             -colorspace gray -threshold 80% -format '%[fx:round(w*h*mean)]' info:) > 20))
 }
 indicator() { gnome_indicator | cut -d' ' -f1-2; }
-# menu_command DOWNS: opens GNOME's menu of the item with the right button and chooses the row so
-# many steps down (1 Show/Hide, 2 About, 3 Disable, 4 Exit) with the keys.
+# menu_command LABEL: opens GNOME's menu of the item with the right button and clicks the item, as
+# a hand does, once the menu has it (the menu asks the item for its layout first). A button that
+# moved as the top bar took a new one in is clicked again where it is now.
 menu_command() {
-    gnome_click $(indicator) 3
-    sleep 0.5 # the menu asks the item for its layout first
-    for ((i = 0; i < $1; i++)); do gnome_key Down; done
-    gnome_key Return
+    local item tries=3
+    until gnome_click $(indicator) 3 && wait_until 20 gnome_menu_item "$1" >/dev/null; do
+        ((--tries)) || { echo "  GNOME's menu has no $1"; return 1; }
+    done
+    item=($(gnome_menu_item "$1"))
+    gnome_click "${item[@]}"
 }
 
 start_gnome_program
@@ -50,12 +53,12 @@ check "shown once: the double click is one toggle" shown "$program"
 gnome_click $(indicator) 1 2
 check "another double click hides it" wait_until 50 hidden "$program"
 
-menu_command 1
+menu_command Show/Hide
 check "Show/Hide in GNOME's menu shows it" wait_until 50 shown "$program"
-menu_command 1
+menu_command Show/Hide
 check "and hides it" wait_until 50 hidden "$program"
 
-menu_command 2
+menu_command About
 check "About in GNOME's menu shows the About box" wait_until 50 about_open "$program"
 check "drawn in full" wait_until 50 about_drawn "$program"
 read -r about_x about_y _ _ <<<"$(geometry_of "$(about_of "$program")")"
@@ -63,7 +66,7 @@ stayed=0
 for _ in 1 2 3 4; do
     xdotool windowactivate --sync "$(about_of "$program")" key Return
     wait_until 50 eval '! about_open $program'
-    menu_command 2
+    menu_command About
     wait_until 50 about_open "$program" && at_position "$(about_of "$program")" "$about_x" "$about_y" &&
         stayed=$((stayed + 1))
 done
@@ -82,12 +85,13 @@ check "the extension turned on again: the item is back" wait_until 100 shows_ite
 gnome_click $(indicator) 1 2
 check "and a double click hides the readout again" wait_until 50 hidden "$program"
 
-menu_command 4
+menu_command Exit
 check "Exit in GNOME's menu ends the program with exit code 0" ended_with "$program" 0
 check "and keeps the autostart entry" test -f "$entry"
+check "its button goes from the top bar with it" wait_until 50 eval '! gnome_indicator >/dev/null'
 start_gnome_program
 require "the item is back" wait_until 100 shows_item
-menu_command 3
+menu_command Disable
 check "Disable in GNOME's menu ends the program with exit code 0" ended_with "$program" 0
 check "and removes the autostart entry" test ! -e "$entry"
 finish
