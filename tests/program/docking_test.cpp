@@ -318,6 +318,7 @@ TEST_F(LateTaskbarTest, APanelBackWithinTenSecondsIsNoFailure) {
         EXPECT_EQ(app.errorBoxes.size(), 1u) << "gone for eleven attempts: ten seconds";
     };
     EXPECT_EQ(velmora3(app), 0);
+    EXPECT_NE(window, nullptr) << "the loop ran";
 }
 
 } // namespace
