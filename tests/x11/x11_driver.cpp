@@ -4,14 +4,26 @@
 //   x11_driver close WINDOW    sends the close request (WM_PROTOCOLS / WM_DELETE_WINDOW)
 //   x11_driver tray            succeeds when a system tray host owns the screen's tray selection
 //   x11_driver viewable        prints how many top-level windows are on the screen (menus among them)
+//   x11_driver fake-tray ignore|drop
+//                              takes the screen's tray selection, announces itself as tray managers
+//                              do, and serves until SIGTERM, printing "dock ICON" for each dock
+//                              request: "ignore" never embeds an icon; "drop" embeds each in a
+//                              socket of its own and destroys the socket, icon and all, a second later
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <sys/select.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -92,13 +104,100 @@ int TrayOwned(Display* display) {
     return XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None ? 0 : 1;
 }
 
+constexpr long SystemTrayRequestDock = 0;
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void RequestStop(int) {
+    stopRequested = 1;
+}
+
+int FakeTray(Display* display, bool drop) {
+    const Window root = DefaultRootWindow(display);
+    const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display));
+    const Atom selection = XInternAtom(display, name.c_str(), False);
+    const Atom opcode = XInternAtom(display, "_NET_SYSTEM_TRAY_OPCODE", False);
+    const Window manager = XCreateSimpleWindow(display, root, -1, -1, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(display, selection, manager, CurrentTime);
+    if (XGetSelectionOwner(display, selection) != manager)
+        return 1;
+    XEvent announce{};
+    announce.xclient.type = ClientMessage;
+    announce.xclient.window = root;
+    announce.xclient.message_type = XInternAtom(display, "MANAGER", False);
+    announce.xclient.format = 32;
+    announce.xclient.data.l[0] = CurrentTime;
+    announce.xclient.data.l[1] = static_cast<long>(selection);
+    announce.xclient.data.l[2] = static_cast<long>(manager);
+    XSendEvent(display, root, False, StructureNotifyMask, &announce);
+    XFlush(display);
+
+    // SIGTERM gets through only while the loop waits, so it cannot slip in between a look at the
+    // flag and the wait.
+    sigset_t term, waiting;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    sigprocmask(SIG_BLOCK, &term, &waiting);
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigaction(SIGTERM, &action, nullptr);
+
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::pair<Window, Clock::time_point>> sockets; // each with when it is destroyed
+    while (!stopRequested) {
+        while (XPending(display)) {
+            XEvent event{};
+            XNextEvent(display, &event);
+            if (event.type != ClientMessage || event.xclient.message_type != opcode ||
+                event.xclient.data.l[1] != SystemTrayRequestDock)
+                continue;
+            const auto icon = static_cast<Window>(event.xclient.data.l[2]);
+            std::printf("dock 0x%lx\n", icon);
+            std::fflush(stdout);
+            if (!drop)
+                continue;
+            XSetWindowAttributes attributes{};
+            attributes.override_redirect = True;
+            const Window socket = XCreateWindow(display, root, 0, 0, 24, 24, 0, CopyFromParent, InputOutput,
+                                                CopyFromParent, CWOverrideRedirect, &attributes);
+            XReparentWindow(display, icon, socket, 0, 0);
+            XResizeWindow(display, icon, 24, 24);
+            // The icon's _XEMBED_INFO asks to be mapped.
+            XMapWindow(display, icon);
+            XMapWindow(display, socket);
+            sockets.emplace_back(socket, Clock::now() + std::chrono::seconds(1));
+        }
+        while (!sockets.empty() && sockets.front().second <= Clock::now()) {
+            XDestroyWindow(display, sockets.front().first);
+            sockets.erase(sockets.begin());
+        }
+        XFlush(display);
+        timespec timeout{};
+        if (!sockets.empty()) {
+            const auto left = std::max(std::chrono::nanoseconds(0), sockets.front().second - Clock::now());
+            timeout.tv_sec = static_cast<time_t>(left.count() / 1000000000);
+            timeout.tv_nsec = static_cast<long>(left.count() % 1000000000);
+        }
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(ConnectionNumber(display), &readable);
+        pselect(ConnectionNumber(display) + 1, &readable, nullptr, nullptr,
+                sockets.empty() ? nullptr : &timeout, &waiting);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
+    const std::string mode = argc == 3 ? argv[2] : "";
     if (!(argc == 3 && (command == "leader" || command == "close")) &&
-        !(argc == 2 && (command == "tray" || command == "viewable"))) {
-        std::fprintf(stderr, "usage: x11_driver leader PID | close WINDOW | tray | viewable\n");
+        !(argc == 2 && (command == "tray" || command == "viewable")) &&
+        !(command == "fake-tray" && (mode == "ignore" || mode == "drop"))) {
+        std::fprintf(
+            stderr,
+            "usage: x11_driver leader PID | close WINDOW | tray | viewable | fake-tray ignore|drop\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -107,7 +206,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     XSetErrorHandler(IgnoreErrors);
-    const int result = command == "tray"       ? TrayOwned(display)
+    const int result = command == "fake-tray"  ? FakeTray(display, mode == "drop")
+                       : command == "tray"     ? TrayOwned(display)
                        : command == "viewable" ? PrintViewable(display)
                        : command == "leader"   ? PrintLeader(display, std::strtol(argv[2], nullptr, 10))
                                                : SendClose(display, std::strtoul(argv[2], nullptr, 0));

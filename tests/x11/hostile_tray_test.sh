@@ -1,0 +1,127 @@
+#!/bin/bash
+# Tray hosts that take the icon without keeping it, beside a panel with no tray of its own: a tray
+# manager that never embeds the icon, and one that embeds it and destroys its socket a second later.
+# The icon counts as in a tray only while a host holds it: the readout, hidden at start, shows
+# itself once the icon has been in no tray for ten seconds and cannot be hidden then, and a host
+# that dropped the icon is not asked again and again. A StatusNotifierWatcher with no host gets no
+# item: the icon is an XEmbed one until a host registers with the watcher.
+source "$(dirname "$0")/lib.sh"
+: "${FAKE_WATCHER:?the host-less StatusNotifierWatcher}"
+
+# fake_tray ignore|drop: starts the driver's tray manager (PID in $tray; its log, a line per dock
+# request, in $tray_log) and waits until it has the tray selection.
+fake_tray() {
+    tray_log=$DESKTOP_DIR/fake-tray-$1.log
+    "$X11_DRIVER" fake-tray "$1" >"$tray_log" &
+    tray=$!
+    STARTED_PIDS+=("$tray")
+    require "the fake tray manager ($1) takes the tray selection" wait_until 50 "$X11_DRIVER" tray
+}
+dock_requests() { grep -c '^dock ' "$tray_log"; }
+asked() { [ "$(dock_requests)" -ge 1 ]; }
+# stop PID: ends a process this test started and waits for it.
+stop() { kill "$1" && wait "$1"; }
+# from_mark SECONDS: sleeps until that long after $mark (an $EPOCHREALTIME).
+from_mark() { sleep "$(awk "BEGIN { d = $mark + $1 - $EPOCHREALTIME; print (d > 0 ? d : 0) }")"; }
+
+# never_embeds: a tray manager that takes dock requests and never embeds: the icon is in no tray.
+never_embeds() {
+    mark=$EPOCHREALTIME
+    start_program
+    program=$STARTED
+    check "a tray manager that never embeds: the dock request reaches it" wait_until 50 asked
+    from_mark 8
+    check "eight seconds on the readout still waits hidden" hidden "$program"
+    check "ten seconds on it shows itself" wait_until 50 shown "$program"
+    shown "$program" || return
+    readout=$(readout_of "$program")
+    read -r _ _ width height <<<"$(geometry_of "$readout")"
+    xdotool mousemove $((800 - width + 5)) $((600 - 30 - height + 5)) click 3
+    require "the menu is open" wait_until 50 menu_open "$program"
+    xdotool key s
+    require "the menu is closed" wait_until 50 eval '! menu_open $program'
+    sleep 0.5
+    check "Show/Hide from its menu keeps it shown" shown "$program"
+    xdotool windowminimize "$readout"
+    sleep 0.5
+    check "and so does a minimise request" shown "$program"
+}
+
+# drops: a tray manager that embeds the icon and destroys its socket, icon and all, a second later.
+drops() {
+    start_program
+    program=$STARTED
+    require "the dock request reaches the dropping tray manager" wait_until 50 asked
+    mark=$EPOCHREALTIME
+    check "a tray manager that drops the icon: it shows a moment, embedded" wait_until 9 has_tray_icon
+    check "with the readout hidden" hidden "$program"
+    check "then it goes with its socket" wait_until 30 eval '! has_tray_icon'
+    from_mark 9
+    check "eight seconds after the icon went the readout still waits hidden" hidden "$program"
+    check "ten seconds after it shows itself" wait_until 50 shown "$program"
+    from_mark 15
+    check "over 15 s the program asked that tray manager at most twice ($(dock_requests))" \
+        test "$(dock_requests)" -le 2
+    stop "$tray"
+    require "the fake tray manager is gone" wait_until 50 eval '! "$X11_DRIVER" tray'
+    desktop_panel_stop
+    desktop_panel
+    check "a real tray host that starts then gets the icon" wait_until 50 has_tray_icon
+    check "and the readout stays shown" shown "$program"
+    has_tray_icon && shown "$program" || return
+    click_icon 2
+    check "and, held there, the readout can be hidden with a double click" wait_until 50 hidden "$program"
+}
+
+# show_hide: chooses Show/Hide in the item's menu, as a host does when its user picks it.
+show_hide() {
+    bus --dest "$(item_of "$program")" --object-path /MenuBar --method com.canonical.dbusmenu.Event \
+        1 "'clicked'" '<0>' 0 >/dev/null
+}
+
+# hostless_watcher: a StatusNotifierWatcher without a host, beside tint2's tray.
+hostless_watcher() {
+    start_program
+    program=$STARTED
+    check "a watcher with no host: the icon is an XEmbed icon in the tray" wait_until 50 has_tray_icon
+    check "and no item is registered with the watcher" eval '! registered $program'
+    # The same signal from another connection than the watcher's tells of no host.
+    gdbus emit --session --object-path /StatusNotifierWatcher \
+        --signal org.kde.StatusNotifierWatcher.StatusNotifierHostRegistered
+    sleep 1
+    check "a host signal sent by another than the watcher changes nothing" \
+        eval 'has_tray_icon && ! registered $program'
+    kill -USR1 "$watcher"
+    check "once a host registers with the watcher, the item registers with it" \
+        wait_until 50 registered "$program"
+    check "and the XEmbed icon goes" wait_until 50 eval '! has_tray_icon'
+    registered "$program" || return
+    # Held by a host, the item lets the readout hide again.
+    show_hide
+    check "Show/Hide from the host's menu shows the readout" wait_until 50 shown "$program"
+    show_hide
+    check "and hides it again" wait_until 50 hidden "$program"
+}
+
+desktop_start 800x600
+no_tray=$(desktop_panel_config bottom 30)
+sed -i 's/^panel_items = .*/panel_items = LTC/' "$no_tray"
+desktop_panel "$no_tray"
+fake_tray ignore
+never_embeds
+stop "$program"
+stop "$tray"
+require "the fake tray manager is gone" wait_until 50 eval '! "$X11_DRIVER" tray'
+
+fake_tray drop
+drops
+stop "$program"
+
+# tint2 with its tray, which drops started, runs from here on.
+desktop_bus
+"$FAKE_WATCHER" >"$DESKTOP_DIR/fake-watcher.log" 2>&1 &
+watcher=$!
+STARTED_PIDS+=("$watcher")
+require "the fake watcher owns the watcher's name" wait_until 50 desktop_watcher_runs
+hostless_watcher
+finish
