@@ -65,7 +65,7 @@ X11Application::X11Application(int argc, char** argv)
     : m_display(OpenDisplay()), m_atoms(m_display), m_dpi(DisplayDpi(m_display)),
       m_leader(m_display, CreateLeader(m_display, m_atoms, argc, argv)), m_arguments(argv + 1, argv + argc) {
     fl_open_display(m_display);
-    SetXErrorPolicy();
+    SetXErrorPolicy(m_display);
     Fl::get_system_colors();
     Fl_Window::default_xclass("velmora3");
     Fl::add_system_handler(&X11Application::OnSystemEvent, this);

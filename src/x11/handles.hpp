@@ -49,6 +49,8 @@ public:
     }
     XID get() const { return m_id; }
     explicit operator bool() const { return m_id != None; }
+    // Forgets a resource the X server has freed already (with the window it belonged to).
+    void Forget() { m_id = None; }
 
 private:
     Display* m_display = nullptr;

@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrender.h>
+#include <X11/extensions/render.h>
 
 #include <cstdio>
 
@@ -77,11 +79,16 @@ void SetDialogHints(Display* display, const Atoms& atoms, Window dialog, Window 
 
 namespace {
 
+// The first error number of the Render extension on the display, for the policy.
+int renderErrorBase = -1;
+
 int OnXError(Display* display, XErrorEvent* error) {
     // A window that vanished between a request and its answer: BadWindow or BadDrawable, or
-    // BadMatch when the focus is set on a window that has just been unmapped.
+    // BadMatch when the focus is set on a window that has just been unmapped, or BadPicture for a
+    // picture that went with its window (our tray icon's, destroyed with the host's socket).
     if (error->error_code == BadWindow || error->error_code == BadDrawable ||
-        (error->error_code == BadMatch && error->request_code == X_SetInputFocus))
+        (error->error_code == BadMatch && error->request_code == X_SetInputFocus) ||
+        (renderErrorBase >= 0 && error->error_code == renderErrorBase + BadPicture))
         return 0;
     char text[256] = "";
     XGetErrorText(display, error->error_code, text, sizeof text);
@@ -92,7 +99,10 @@ int OnXError(Display* display, XErrorEvent* error) {
 
 } // namespace
 
-void SetXErrorPolicy() {
+void SetXErrorPolicy(Display* display) {
+    int eventBase = 0;
+    if (!XRenderQueryExtension(display, &eventBase, &renderErrorBase))
+        renderErrorBase = -1;
     XSetErrorHandler(OnXError);
 }
 

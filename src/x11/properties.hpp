@@ -31,6 +31,6 @@ void SetDialogHints(Display* display, const Atoms& atoms, Window dialog, Window 
 // us (another client's window, a window manager or a tray host that has just ended) is expected,
 // and passed over, since every request about other clients' windows is checked by its result; any
 // other error is reported on stderr and the program goes on.
-void SetXErrorPolicy();
+void SetXErrorPolicy(Display* display);
 
 } // namespace velmora::x11

@@ -186,8 +186,10 @@ bool TrayIcon::Handle(const XEvent& event) {
         m_mapped = false;
         break;
     case DestroyNotify:
-        // Destroyed with the host's socket.
+        // Destroyed with the host's socket, and the picture drawn on it with it.
         m_embedded = m_mapped = false;
+        m_windowPicture.Forget();
+        m_window.Forget();
         m_onLost();
         break;
     case ButtonPress: {

@@ -56,6 +56,7 @@ drops() {
     check "a tray manager that drops the icon: it shows a moment, embedded" wait_until 9 has_tray_icon
     check "with the readout hidden" hidden "$program"
     check "then it goes with its socket" wait_until 30 eval '! has_tray_icon'
+    check "and its picture with it, without an X error" eval '! grep "X error" "$STARTED_LOG"'
     from_mark 9
     check "eight seconds after the icon went the readout still waits hidden" hidden "$program"
     check "ten seconds after it shows itself" wait_until 50 shown "$program"

@@ -181,6 +181,8 @@ menu_row() {
 }
 # geometry_of WINDOW: prints "X Y WIDTH HEIGHT" as the X server has it.
 geometry_of() {
+    # (xwininfo with no window waits for the user to click one.)
+    [ -n "$1" ] || return 1
     xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
         /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print x, y, w, h }'
 }
