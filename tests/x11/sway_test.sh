@@ -1,0 +1,75 @@
+#!/bin/bash
+# sway (headless, on Wayland) with swaybar, the program on its Xwayland display as a user meets it.
+# X shows no panel at all there (the bar is a Wayland surface), yet the item is in the bar's tray,
+# no box comes up, a click on the item shows the readout in the bottom-right corner of the X
+# screen's work area (the whole screen: sway gives X none) and another hides it, and Exit in the
+# menu that a right click opens ends the program.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../lib/sway.sh"
+trap 'sway_stop; cleanup' EXIT
+
+sway_start 1024x768
+# What lib.sh keeps for the test goes in the session's folder.
+DESKTOP_DIR=$SWAY_DIR
+sway_spawn "$SWAY_DIR/program.log" "$VELMORA3"
+program=$SWAY_SPAWNED
+started=$SECONDS
+
+# sway writes _NET_WM_STATE itself, without _NET_WM_STATE_ABOVE: the readout is the program's
+# mapped borderless window that is no menu.
+readout_of() {
+    local window
+    for window in $(mapped_windows_of "$1"); do
+        xprop -id "$window" _MOTIF_WM_HINTS 2>/dev/null | grep -qE '= 0x[0-9a-f]+, 0x[0-9a-f]+, 0x0,' &&
+            ! xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_MENU &&
+            { echo "$window"; return; }
+    done
+    return 1
+}
+error_box() { xdotool search --all --onlyvisible --pid "$program" --name '^Vemora Mini 3$' 2>/dev/null; }
+# icon_in_bar: prints the middle of the clock face's light pixels in the bar (a scaled icon blurs
+# the face's edge: pixels near its colour count too).
+icon_in_bar() {
+    local bar shot=$SWAY_DIR/bar.png
+    bar=($(sway_bar)) && sway_screenshot "$shot" &&
+        convert "$shot" -crop "${bar[2]}x${bar[3]}+${bar[0]}+${bar[1]}" txt:- |
+        awk -F'[:,() ]+' -v left="${bar[0]}" -v top="${bar[1]}" '
+            NR > 1 && ($3 - 250) ^ 2 + ($4 - 246) ^ 2 + ($5 - 232) ^ 2 < 200 { x += $1; y += $2; n++ }
+            END { if (n < 20) exit 1; printf "%d %d\n", left + x / n, top + y / n }'
+}
+icon_shows() { icon=($(icon_in_bar)); }
+
+check "the item registers with swaybar's watcher" wait_until 100 registered "$program"
+check "and its clock face shows in the bar's tray" wait_until 100 icon_shows
+# At least twelve seconds after the start (SECONDS counts whole ones).
+((SECONDS - started >= 13)) || sleep $((13 - (SECONDS - started)))
+check "twelve seconds on, no error box" test -z "$(error_box)"
+check "and the readout is hidden: the item counts as in a tray" hidden "$program"
+require "the icon is in the bar" test "${#icon[@]}" = 2
+
+sway_click "${icon[@]}" 1
+require "a click on the item shows the readout" wait_until 50 shown "$program"
+readout=$(readout_of "$program")
+# The right and bottom edges of the X screen's work area, or of the whole screen where there is none.
+read -r right bottom <<<"$(xprop -root _NET_WORKAREA 2>/dev/null |
+    awk -F'[=,]' '/CARDINAL/ { print $2 + $4, $3 + $5 }')"
+[ -n "$right" ] ||
+    read -r right bottom <<<"$(xwininfo -root | awk '/Width/ { w = $2 } /Height/ { h = $2 } END { print w, h }')"
+docked() {
+    local geometry
+    geometry=($(geometry_of "$readout"))
+    [ "${geometry[3]}" -lt 40 ] && at_position "$readout" $((right - geometry[2])) $((bottom - geometry[3]))
+}
+check "docked in the bottom-right corner of the X screen ($right x $bottom), at its own size" wait_until 30 docked
+docked || echo "  it is at $(geometry_of "$readout") (x y width height)"
+# Past the double-click time, so that swaybar's Activate is a click of its own.
+sleep 0.5
+sway_click "${icon[@]}" 1
+check "another click hides it" wait_until 50 hidden "$program"
+
+# swaybar 1.7 draws no menu of an item's own: it asks the item for one with ContextMenu.
+sway_click "${icon[@]}" 3
+require "a right click on the item opens the program's menu" wait_until 50 menu_open "$program"
+sway_click $(menu_row "$program" 3) 1
+check "Exit in it ends the program with exit code 0" ended_with "$program" 0
+finish
