@@ -1,9 +1,8 @@
 #!/bin/bash
 # sway (headless, on Wayland) with swaybar, the program on its Xwayland display as a user meets it.
 # X shows no panel at all there (the bar is a Wayland surface), yet the item is in the bar's tray,
-# no box comes up, a click on the item shows the readout in the bottom-right corner of the X
-# screen's work area (the whole screen: sway gives X none) and another hides it, and Exit in the
-# menu that a right click opens ends the program.
+# no box comes up, a click on the item shows the readout (where sway puts it) and another hides it,
+# and Exit in the menu that a right click opens ends the program.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/../lib/sway.sh"
 trap 'sway_stop; cleanup' EXIT
@@ -50,18 +49,11 @@ require "the icon is in the bar" test "${#icon[@]}" = 2
 sway_click "${icon[@]}" 1
 require "a click on the item shows the readout" wait_until 50 shown "$program"
 readout=$(readout_of "$program")
-# The right and bottom edges of the X screen's work area, or of the whole screen where there is none.
-read -r right bottom <<<"$(xprop -root _NET_WORKAREA 2>/dev/null |
-    awk -F'[=,]' '/CARDINAL/ { print $2 + $4, $3 + $5 }')"
-[ -n "$right" ] ||
-    read -r right bottom <<<"$(xwininfo -root | awk '/Width/ { w = $2 } /Height/ { h = $2 } END { print w, h }')"
-docked() {
-    local geometry
-    geometry=($(geometry_of "$readout"))
-    [ "${geometry[3]}" -lt 40 ] && at_position "$readout" $((right - geometry[2])) $((bottom - geometry[3]))
-}
-check "docked in the bottom-right corner of the X screen ($right x $bottom), at its own size" wait_until 30 docked
-docked || echo "  it is at $(geometry_of "$readout") (x y width height)"
+# sway centres every floating X window and ignores the place it asks for: the readout cannot dock
+# there, and the program leaves it where sway has it rather than put it back at every tick.
+sleep 3
+moves=$("$X11_DRIVER" configures "$readout" 4)
+check "sway has the last word on the readout's place: it is left there ($moves moves in 4 s)" test "$moves" -le 1
 # Past the double-click time, so that swaybar's Activate is a click of its own.
 sleep 0.5
 sway_click "${icon[@]}" 1

@@ -9,6 +9,8 @@
 //                              do, and serves until SIGTERM, printing "dock ICON" for each dock
 //                              request: "ignore" never embeds an icon; "drop" embeds each in a
 //                              socket of its own and destroys the socket, icon and all, a second later
+//   x11_driver configures WINDOW SECONDS
+//                              prints how often the window is moved or resized in that time
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -189,15 +191,37 @@ int FakeTray(Display* display, bool drop) {
 
 } // namespace
 
+int CountConfigures(Display* display, Window window, double seconds) {
+    XSelectInput(display, window, StructureNotifyMask);
+    XSync(display, False);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int count = 0;
+    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            count += event.type == ConfigureNotify;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(end - now).count();
+        timeval wait{static_cast<time_t>(left / 1000000), static_cast<suseconds_t>(left % 1000000)};
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(ConnectionNumber(display), &readable);
+        select(ConnectionNumber(display) + 1, &readable, nullptr, nullptr, &wait);
+    }
+    std::printf("%d\n", count);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     const std::string mode = argc == 3 ? argv[2] : "";
     if (!(argc == 3 && (command == "leader" || command == "close")) &&
         !(argc == 2 && (command == "tray" || command == "viewable")) &&
-        !(command == "fake-tray" && (mode == "ignore" || mode == "drop"))) {
-        std::fprintf(
-            stderr,
-            "usage: x11_driver leader PID | close WINDOW | tray | viewable | fake-tray ignore|drop\n");
+        !(command == "fake-tray" && (mode == "ignore" || mode == "drop")) &&
+        !(command == "configures" && argc == 4)) {
+        std::fprintf(stderr, "usage: x11_driver leader PID | close WINDOW | tray | viewable | fake-tray "
+                             "ignore|drop | configures WINDOW SECONDS\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -206,11 +230,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     XSetErrorHandler(IgnoreErrors);
-    const int result = command == "fake-tray"  ? FakeTray(display, mode == "drop")
-                       : command == "tray"     ? TrayOwned(display)
-                       : command == "viewable" ? PrintViewable(display)
-                       : command == "leader"   ? PrintLeader(display, std::strtol(argv[2], nullptr, 10))
-                                               : SendClose(display, std::strtoul(argv[2], nullptr, 0));
+    const int result = command == "configures"  ? CountConfigures(display, std::strtoul(argv[2], nullptr, 0),
+                                                                  std::strtod(argv[3], nullptr))
+                       : command == "fake-tray" ? FakeTray(display, mode == "drop")
+                       : command == "tray"      ? TrayOwned(display)
+                       : command == "viewable"  ? PrintViewable(display)
+                       : command == "leader"    ? PrintLeader(display, std::strtol(argv[2], nullptr, 10))
+                                                : SendClose(display, std::strtoul(argv[2], nullptr, 0));
     XSync(display, False);
     XCloseDisplay(display);
     return result;
