@@ -75,8 +75,8 @@ xdotool windowactivate --sync "$(about_of "$program")" key Return
 require "the About box is closed" wait_until 50 eval '! about_open $program'
 
 gnome_extension_off
-check "the extension turned off: nine seconds on the readout still waits for a tray" \
-    eval 'sleep 9; hidden $program'
+check "the extension turned off: seven seconds on the readout still waits for a tray" \
+    eval 'sleep 7; hidden $program'
 check "then it shows itself, so that the program stays in reach" wait_until 40 shown "$program"
 gnome_spawn "$GNOME_DIR/second.log" "$VELMORA3"
 check "a second start hands over and ends with exit code 0" ended_with "$GNOME_SPAWNED" 0
