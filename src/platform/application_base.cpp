@@ -57,8 +57,11 @@ FormBase::FormBase(ApplicationBase& application, std::function<void()> onClose)
     : m_application(application), m_onClose(std::move(onClose)) {}
 
 FormBase::~FormBase() {
-    if (m_application.m_mainForm == this)
+    // What was posted is the program's, which goes with its main form.
+    if (m_application.m_mainForm == this) {
         m_application.m_mainForm = nullptr;
+        m_application.m_posted.clear();
+    }
     std::erase(m_application.m_forms, this);
 }
 

@@ -160,6 +160,12 @@ void TFormMain::About1Click() {
 void TFormMain::FormClose() {
     if (TrayIconData.window)
         Application.NotifyIcon(platform::NotifyAction::Delete, TrayIconData);
+    m_icon = IconPlace::None;
+}
+
+TFormMain::~TFormMain() {
+    if (m_icon != IconPlace::None)
+        Application.NotifyIcon(platform::NotifyAction::Delete, TrayIconData);
 }
 
 bool TFormMain::AddTrayIcon() {

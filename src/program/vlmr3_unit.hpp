@@ -28,6 +28,11 @@ public:
     // Loads the form from its description: the timer starts counting, then the single-instance
     // check runs last. FormCreate is the caller's to run once the load has let this copy go on.
     explicit TFormMain(platform::Application& application);
+    // Takes its icon away if closing has not (the start cut short after creation): the icon's
+    // messages would reach a form that is gone.
+    ~TFormMain();
+    TFormMain(const TFormMain&) = delete;
+    TFormMain& operator=(const TFormMain&) = delete;
 
     void Timer1Timer();
     // Slides the window, one pixel per axis per step, to its corner beside the taskbar.

@@ -42,11 +42,11 @@ TEST(AutostartTest, RefusedWriteCutsCreationShortAndTheLoopShowsTheReadout) {
         EXPECT_TRUE(window.visible);
         EXPECT_EQ(window.left, 800 - window.width) << "at its docked place";
         EXPECT_EQ(window.top, 570 - window.height);
+        EXPECT_TRUE(app.iconShown) << "the tray icon is in place";
     };
     EXPECT_EQ(velmora3(app), 0);
     EXPECT_TRUE(ran);
     EXPECT_EQ(app.errorBoxes, std::vector<std::string>{"Failed to set data for 'mVk_vlmr3'"});
-    EXPECT_TRUE(app.iconShown) << "the tray icon is in place";
     EXPECT_TRUE(app.taskbarButtonRemoved);
     EXPECT_EQ(app.registriesOpen, 0) << "released although the write failed";
 }

@@ -137,6 +137,8 @@ std::optional<platform::TaskbarPosition> FakeApplication::QueryTaskbarPosition(s
 
 std::unique_ptr<platform::FormBase> FakeApplication::NewForm(const platform::FormDesign& design,
                                                              platform::FormEvents events) {
+    if (laterFormFailure && MainForm())
+        throw platform::Error(*laterFormFailure);
     return std::make_unique<FakeForm>(*this, design, std::move(events));
 }
 

@@ -145,6 +145,8 @@ public:
     std::uint64_t tickCount = 0;
     bool anotherCopyRuns = false;
     std::optional<std::string> timerFailure;
+    // The creation of every form after the first fails with this.
+    std::optional<std::string> laterFormFailure;
     Rect workArea{0, 0, 800, 600};
     std::optional<platform::TaskbarPosition> taskbar =
         platform::TaskbarPosition{TaskbarEdge::Bottom, {0, 570, 800, 600}};

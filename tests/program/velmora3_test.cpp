@@ -73,6 +73,29 @@ TEST(StartSequenceTest, LoadFailureLeavesTheStartSequence) {
     EXPECT_TRUE(app.errorBoxes.empty()) << "the platform's entry reports it, not the error box";
 }
 
+TEST(StartSequenceTest, AFailedAboutBoxLeavesNoIconAndNothingPostedForTheFormThatWent) {
+    fake::FakeApplication app;
+    app.laterFormFailure = "Error creating window";
+    bool ranPosted = false;
+    // Something the program posts while it is created (a menu's command, say).
+    app.onPump = [&](int pump) {
+        if (pump == 1)
+            app.Post([&] { ranPosted = true; });
+    };
+    try {
+        velmora3(app);
+        FAIL() << "the failure was swallowed";
+    } catch (const platform::Error& error) {
+        EXPECT_STREQ(error.what(), "Error creating window");
+    }
+    ASSERT_FALSE(app.iconCalls.empty());
+    EXPECT_EQ(app.iconCalls.back().action, platform::NotifyAction::Delete);
+    EXPECT_FALSE(app.iconShown) << "a click on it would reach the form that went";
+    // The platform's box for the failure runs a loop of its own.
+    app.RunPosted();
+    EXPECT_FALSE(ranPosted) << "posted for the form that went";
+}
+
 TEST(StartSequenceTest, CloseRequestEndsTheLoopWithExitCodeZero) {
     fake::FakeApplication app;
     app.whileRunning = [&] {
