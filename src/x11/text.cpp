@@ -30,6 +30,9 @@ XftFont* TextFont::get() {
 
 int TextFont::Width(std::string_view utf8) {
     XftFont* font = get();
+    // A system without a single font draws no text, and measures none.
+    if (!font)
+        return 0;
     int width = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
@@ -52,11 +55,11 @@ int TextFont::Width(std::string_view utf8) {
 }
 
 int TextFont::Ascent() {
-    return get()->ascent;
+    return get() ? get()->ascent : 0;
 }
 
 int TextFont::Height() {
-    return get()->ascent + get()->descent;
+    return get() ? get()->ascent + get()->descent : 0;
 }
 
 namespace {
@@ -102,6 +105,8 @@ void Canvas::Fill(int x, int y, int width, int height) {
 }
 
 void Canvas::Text(TextFont& font, int x, int baseline, std::string_view utf8, bool underline) {
+    if (!font.get())
+        return;
     XftDrawStringUtf8(m_draw, &m_text, font.get(), x, baseline, reinterpret_cast<const FcChar8*>(utf8.data()),
                       static_cast<int>(utf8.size()));
     if (underline)

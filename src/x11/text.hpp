@@ -26,6 +26,7 @@ public:
     int Ascent();
     // Ascent and descent: the height of a line.
     int Height();
+    // Null only where not a single font is to be had.
     XftFont* get();
 
 private:

@@ -28,6 +28,14 @@ constexpr int DoubleClickSlop = 4;
 constexpr double TipDelaySeconds = 0.6;
 // The icon's size when the tray host does not say, at 96 dpi: what toolkits' own tray icons ask for.
 constexpr int DesignIconSize = 24;
+// The largest face drawn, centred in a larger window: what the program draws and keeps does not grow
+// with a size another client chose.
+constexpr int LargestIconSize = 256;
+
+// The face's size in a window of that size.
+int FaceSize(int width, int height) {
+    return std::min({width, height, LargestIconSize});
+}
 
 // The size the tray host wants its icons at, when it says; else the design size at the dpi.
 int IconSize(Display* display, const Atoms& atoms, Window manager, int dpi) {
@@ -168,7 +176,7 @@ bool TrayIcon::Handle(const XEvent& event) {
             Draw();
         break;
     case ConfigureNotify:
-        if (std::min(event.xconfigure.width, event.xconfigure.height) != m_size)
+        if (FaceSize(event.xconfigure.width, event.xconfigure.height) != m_size)
             Draw();
         break;
     case ReparentNotify: {
@@ -236,7 +244,7 @@ void TrayIcon::Draw() {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(m_display, m_window.get(), &attributes))
         return;
-    const int size = std::min(attributes.width, attributes.height);
+    const int size = FaceSize(attributes.width, attributes.height);
     if (size <= 0)
         return;
     if (size != m_size) {
@@ -251,11 +259,19 @@ void TrayIcon::Draw() {
             argb[i] = a << 24 | premultiplied(rgba[i * 4]) << 16 | premultiplied(rgba[i * 4 + 1]) << 8 |
                       premultiplied(rgba[i * 4 + 2]);
         }
+        XImage* image = XCreateImage(m_display, nullptr, 32, ZPixmap, 0, reinterpret_cast<char*>(argb.data()),
+                                     static_cast<unsigned>(size), static_cast<unsigned>(size), 32, 0);
+        XRenderPictFormat* format = XRenderFindStandardFormat(m_display, PictStandardARGB32);
+        if (!image || !format) {
+            if (image) {
+                image->data = nullptr;
+                XDestroyImage(image);
+            }
+            return;
+        }
         m_image =
             UniquePixmap(m_display, XCreatePixmap(m_display, m_window.get(), static_cast<unsigned>(size),
                                                   static_cast<unsigned>(size), 32));
-        XImage* image = XCreateImage(m_display, nullptr, 32, ZPixmap, 0, reinterpret_cast<char*>(argb.data()),
-                                     static_cast<unsigned>(size), static_cast<unsigned>(size), 32, 0);
         // The pixels are 32-bit words in this machine's byte order; Xlib swaps them if the server's differs.
         const std::uint32_t probe = 1;
         image->byte_order = *reinterpret_cast<const unsigned char*>(&probe) ? LSBFirst : MSBFirst;
@@ -265,17 +281,17 @@ void TrayIcon::Draw() {
         XFreeGC(m_display, gc);
         image->data = nullptr; // the pixels belong to argb
         XDestroyImage(image);
-        m_imagePicture = UniquePicture(
-            m_display,
-            XRenderCreatePicture(m_display, m_image.get(),
-                                 XRenderFindStandardFormat(m_display, PictStandardARGB32), 0, nullptr));
+        m_imagePicture =
+            UniquePicture(m_display, XRenderCreatePicture(m_display, m_image.get(), format, 0, nullptr));
         m_size = size;
     }
-    if (!m_windowPicture)
-        m_windowPicture = UniquePicture(
-            m_display,
-            XRenderCreatePicture(m_display, m_window.get(),
-                                 XRenderFindVisualFormat(m_display, attributes.visual), 0, nullptr));
+    if (!m_windowPicture) {
+        XRenderPictFormat* format = XRenderFindVisualFormat(m_display, attributes.visual);
+        if (!format)
+            return;
+        m_windowPicture =
+            UniquePicture(m_display, XRenderCreatePicture(m_display, m_window.get(), format, 0, nullptr));
+    }
     XClearWindow(m_display, m_window.get());
     XRenderComposite(m_display, PictOpOver, m_imagePicture.get(), None, m_windowPicture.get(), 0, 0, 0, 0,
                      (attributes.width - size) / 2, (attributes.height - size) / 2,
