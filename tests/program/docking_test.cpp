@@ -63,6 +63,10 @@ TEST_F(DockingTest, TickInsidePumpSlidesOnItsOwnThenOuterSlideEndsAtItsOwnTarget
     EXPECT_EQ(afterNestedTick[0], (Point{800 - window().width, 30}))
         << "the nested tick completes its own slide";
     EXPECT_EQ(position(), (Point{737, 552})) << "the outer slide keeps its own target";
+    // And it goes on from where the nested slide left the window, never jumping back.
+    for (std::size_t i = 1; i < app.trail.size(); ++i) {
+        ASSERT_LE(SlideSteps(app.trail[i - 1], app.trail[i]), 1) << "a jump after pump " << i;
+    }
 }
 
 TEST_F(DockingTest, SlideEndsWhenTheWindowManagerKeepsTheWindowShort) {

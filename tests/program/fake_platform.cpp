@@ -1,5 +1,7 @@
 #include "fake_platform.hpp"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 namespace velmora::fake {
@@ -113,7 +115,13 @@ void FakeMenu::Choose(FakeApplication& application, std::string_view caption) {
     application.RunPosted();
 }
 
+FakeApplication::~FakeApplication() {
+    if (whileRunning && loops == 0)
+        ADD_FAILURE() << "the test says what happens in the message loop, which never ran";
+}
+
 void FakeApplication::Run() {
+    ++loops;
     running = true;
     ShowMainFormAtStart();
     if (whileRunning)

@@ -100,6 +100,8 @@ public:
 
 class FakeApplication : public platform::ApplicationBase {
 public:
+    // A test that says what the user does in the message loop is failed when the loop never ran.
+    ~FakeApplication() override;
     void SetTitle(std::string_view value) override { title = value; }
     std::string ExeName() const override { return exeName; }
     void RemoveTaskbarButton() override { taskbarButtonRemoved = true; }
@@ -169,6 +171,7 @@ public:
     bool taskbarButtonRemoved = false;
     bool instanceClaimed = false;
     bool running = false;
+    int loops = 0; // message loops run
     int ticks = 0;
     int pumps = 0;
     // Where the main form was at each turn of the pump.

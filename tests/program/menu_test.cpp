@@ -1,5 +1,6 @@
 #include "fake_platform.hpp"
 #include "program/f_about.hpp"
+#include "program/maker.h"
 #include "program/velmora3.hpp"
 #include "program/vlmr3_unit.hpp"
 
@@ -9,6 +10,8 @@ namespace velmora {
 namespace {
 
 constexpr const char* RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+// The maker's page, spelt out.
+constexpr const char* TheMakersPage = "http://" VELMORA_HOST "/morvisk_product.php?product=vlmr";
 
 // The program as the start sequence leaves it, with the user at the controls.
 class MenuTest : public testing::Test {
@@ -131,10 +134,8 @@ TEST(AboutBoxTest, FormDescriptionAndTexts) {
     EXPECT_EQ(captions[0], "Product Name: Velmora");
     EXPECT_EQ(captions[1], "Version: 3");
     EXPECT_TRUE(captions[2].starts_with("Copyright"));
-    EXPECT_EQ(captions[3], "Url: " + PageAddress()) << "set at creation";
+    EXPECT_EQ(captions[3], std::string("Url: ") + TheMakersPage) << "set at creation";
     EXPECT_TRUE(captions[4].starts_with("Author: "));
-    EXPECT_TRUE(PageAddress().starts_with("http://"));
-    EXPECT_TRUE(PageAddress().ends_with("/morvisk_product.php?product=vlmr"));
 
     const platform::LabelDesign& url = window.labels[3]->design;
     EXPECT_TRUE(url.font.underline);
@@ -159,7 +160,7 @@ TEST(AboutBoxTest, ClickingTheAddressOpensItAndLeavesTheBoxOpen) {
         window.EndModal(platform::mrOk);
     };
     window.ShowModal();
-    EXPECT_EQ(app.opened, std::vector<std::string>{PageAddress()});
+    EXPECT_EQ(app.opened, std::vector<std::string>{TheMakersPage});
 }
 
 TEST(AboutBoxTest, StartSequenceCreatesTheBoxAfterTheMainWindowAndKeepsItHidden) {

@@ -48,9 +48,10 @@ TEST(StartSequenceTest, MainFormIsTheBorderlessStayOnTopStrip) {
 TEST(StartSequenceTest, SecondCopyEndsBeforeCreationAndBeforeAnyTick) {
     fake::FakeApplication app;
     app.anotherCopyRuns = true;
-    app.whileRunning = [] { FAIL() << "a second copy must not enter the message loop"; };
 
     EXPECT_EQ(velmora3(app), 0);
+
+    EXPECT_EQ(app.loops, 0) << "a second copy must not enter the message loop";
 
     EXPECT_EQ(app.ticks, 0);
     EXPECT_TRUE(app.ShowsMainForm());
@@ -62,7 +63,6 @@ TEST(StartSequenceTest, SecondCopyEndsBeforeCreationAndBeforeAnyTick) {
 TEST(StartSequenceTest, LoadFailureLeavesTheStartSequence) {
     fake::FakeApplication app;
     app.timerFailure = "Not enough timers available";
-    app.whileRunning = [] { FAIL() << "a failed load must not enter the message loop"; };
 
     try {
         velmora3(app);
@@ -71,6 +71,7 @@ TEST(StartSequenceTest, LoadFailureLeavesTheStartSequence) {
         EXPECT_STREQ(error.what(), "Not enough timers available");
     }
     EXPECT_TRUE(app.errorBoxes.empty()) << "the platform's entry reports it, not the error box";
+    EXPECT_EQ(app.loops, 0) << "a failed load must not enter the message loop";
 }
 
 TEST(StartSequenceTest, AFailedAboutBoxLeavesNoIconAndNothingPostedForTheFormThatWent) {
