@@ -303,7 +303,7 @@ DesktopEntry Lines(std::string_view text) {
         text.remove_prefix(std::min(end + 1, text.size()));
         if (line.ends_with('\r'))
             line.remove_suffix(1);
-        if (line.find_first_of(std::string_view("\0\r", 2)) != std::string_view::npos)
+        if (line.find('\0') != std::string_view::npos || line.find('\r') != std::string_view::npos)
             continue;
         line = TrimStart(line);
         if (line.empty() || line.front() == '#') {
@@ -335,6 +335,79 @@ DesktopEntry Settled(DesktopEntry entry) {
     std::stable_partition(entry.groups.begin(), entry.groups.end(),
                           [](const DesktopEntry::Group& group) { return group.name == MainGroup; });
     return entry;
+}
+
+bool IsOwnKey(std::string_view key) {
+    return key == "Type" || key == "Name" || key == "Exec" || key == "TryExec" || key == "Icon";
+}
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
+    const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+    return text.size() >= end.size() &&
+           std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+                      [&](char a, char b) { return lower(a) == lower(b); });
+}
+
+// The keys of the main group by which a user or a desktop keeps an entry from starting.
+bool IsOffSwitch(std::string_view key) {
+    return key == "Hidden" || key == "OnlyShowIn" || key == "NotShowIn" || key == "AutostartCondition" ||
+           (key.starts_with("X-") && (EndsWithIgnoringCase(key, "-Autostart-enabled") ||
+                                      EndsWithIgnoringCase(key, "-autostart-condition")));
+}
+
+std::size_t WrittenSize(std::string_view line) {
+    return line.size() + 1;
+}
+
+// The settled entry, cut to MaxDesktopEntrySize where it is larger: our keys and the off switches
+// of the main group (the first) have their room first, the off switches in their order while they
+// fit; then the other lines in the order they are written, up to the first that does not fit.
+DesktopEntry Fitted(DesktopEntry entry) {
+    if (DesktopEntryText(entry).size() <= MaxDesktopEntrySize)
+        return entry;
+    const DesktopEntry::Group& main = entry.groups.front();
+    std::size_t room = MaxDesktopEntrySize - WrittenSize("[" + main.name + "]");
+    for (const std::string& line : main.lines)
+        if (IsOwnKey(KeyText(line)))
+            room -= WrittenSize(line);
+    std::set<const std::string*> offSwitches;
+    for (const std::string& line : main.lines) {
+        if (IsOffSwitch(KeyText(line)) && WrittenSize(line) <= room) {
+            room -= WrittenSize(line);
+            offSwitches.insert(&line);
+        }
+    }
+    bool full = false;
+    const auto fits = [&](std::string_view line) {
+        full = full || WrittenSize(line) > room;
+        if (!full)
+            room -= WrittenSize(line);
+        return !full;
+    };
+    const auto kept = [&](const std::string& line, bool inMain) {
+        const std::string_view key = KeyText(line);
+        if (inMain && IsOwnKey(key))
+            return true;
+        if (inMain && IsOffSwitch(key))
+            return offSwitches.contains(&line);
+        return fits(line);
+    };
+    DesktopEntry fitted;
+    for (const std::string& line : entry.leading)
+        if (kept(line, false))
+            fitted.leading.push_back(line);
+    for (const DesktopEntry::Group& group : entry.groups) {
+        const bool inMain = &group == &main;
+        if (!inMain && !fits("[" + group.name + "]"))
+            break;
+        std::vector<std::string>& lines =
+            fitted.groups.emplace_back(DesktopEntry::Group{group.name, {}}).lines;
+        for (const std::string& line : group.lines)
+            if (kept(line, inMain))
+                lines.push_back(line);
+    }
+    // A localised value whose unlocalised key was cut goes with it.
+    return Settled(std::move(fitted));
 }
 
 } // namespace
@@ -373,6 +446,9 @@ std::string DesktopEntryText(const DesktopEntry& entry) {
 }
 
 std::string DesktopEntryText(const DesktopEntryKeys& keys, std::string_view previous) {
+    // A line that the limit cuts short would be read as another (OnlyShowIn=GNOME;K).
+    if (previous.size() > MaxDesktopEntrySize)
+        previous = previous.substr(0, previous.rfind('\n', MaxDesktopEntrySize - 1) + 1);
     // Our keys take their place before the group is settled, so that the user's Name[de] finds
     // its Name.
     DesktopEntry entry = Lines(previous);
@@ -381,17 +457,14 @@ std::string DesktopEntryText(const DesktopEntryKeys& keys, std::string_view prev
     if (main == entry.groups.end())
         main = entry.groups.insert(entry.groups.begin(), {std::string(MainGroup), {}});
     std::vector<std::string>& lines = main->lines;
-    std::erase_if(lines, [](const std::string& line) {
-        const std::string_view key = KeyText(line);
-        return key == "Type" || key == "Name" || key == "Exec" || key == "TryExec" || key == "Icon";
-    });
+    std::erase_if(lines, [](const std::string& line) { return IsOwnKey(KeyText(line)); });
     std::vector<std::string> own = {"Type=Application", "Name=" + std::string(keys.name),
                                     "Exec=" + std::string(keys.exec)};
     if (!keys.tryExec.empty())
         own.push_back("TryExec=" + std::string(keys.tryExec));
     own.push_back("Icon=" + std::string(keys.icon));
     lines.insert(lines.begin(), own.begin(), own.end());
-    return DesktopEntryText(Settled(std::move(entry)));
+    return DesktopEntryText(Fitted(Settled(std::move(entry))));
 }
 
 bool FitsDesktopEntry(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,11 +48,21 @@ DesktopEntry ReadDesktopEntry(std::string_view text);
 // The file's text, with LF line breaks.
 std::string DesktopEntryText(const DesktopEntry& entry);
 
+// The most an autostart entry takes: a larger file is not one a user wrote, and is read no further.
+constexpr std::size_t MaxDesktopEntrySize = 64 * 1024;
+
 // The autostart entry that starts a program: its keys at the top of the [Desktop Entry] group,
 // and every other line and group of the user's previous entry (read by ReadDesktopEntry) in their
-// order, the user's off switches (Hidden, OnlyShowIn, NotShowIn, X-...-Autostart-enabled) with
-// them. The program owns Type, Name, Exec, TryExec and Icon of the main group; their previous
-// values are replaced (a localised Name[de] is the user's).
+// order, the user's off switches (Hidden, OnlyShowIn, NotShowIn, AutostartCondition,
+// X-...-Autostart-enabled, X-...-autostart-condition) with them. The program owns Type, Name,
+// Exec, TryExec and Icon of the main group; their previous values are replaced (a localised
+// Name[de] is the user's).
+// The entry takes at most MaxDesktopEntrySize bytes, so that it is read back whole (our keys,
+// which hold a path or two, always fit): of a longer previous text only the lines that end within
+// that many bytes are read (a caller need pass no more than one byte beyond), and where the
+// rewrite would pass the limit our keys and then the off switches, in their order, have their
+// room first; the user's other lines follow in their order while they fit, the first that does
+// not dropped with all after it.
 std::string DesktopEntryText(const DesktopEntryKeys& keys, std::string_view previous);
 
 // Whether a Desktop Entry value can hold the text as it stands: valid UTF-8 without control

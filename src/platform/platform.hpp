@@ -259,6 +259,8 @@ public:
     virtual bool OpenKey(std::string_view key, bool canCreate) = 0;
     // Writes a string value under the open key; false when it cannot.
     virtual bool WriteString(std::string_view name, std::string_view value) = 0;
+    // What the error box says of the last WriteString that failed, in the system's own terms.
+    virtual std::string WriteFailureText() const = 0;
     // Deletes a value under the open key; false when there was none or it could not.
     virtual bool DeleteValue(std::string_view name) = 0;
 };

@@ -1,7 +1,5 @@
 #include "program/mvk_registre.hpp"
 
-#include <string>
-
 namespace velmora {
 
 void WriteUserString(platform::Application& Application, std::string_view Key, std::string_view Name,
@@ -10,7 +8,7 @@ void WriteUserString(platform::Application& Application, std::string_view Key, s
     const std::unique_ptr<platform::Registry> registry = Application.CreateRegistry(platform::KeyAllAccess);
     registry->OpenKey(Key, true);
     if (!registry->WriteString(Name, Value))
-        throw platform::Error("Failed to set data for '" + std::string(Name) + "'");
+        throw platform::Error(registry->WriteFailureText());
 }
 
 void DeleteUserValue(platform::Application& Application, std::string_view Key, std::string_view Name) {

@@ -7,7 +7,8 @@
 namespace velmora {
 
 // Writes the string value Name = Value under Key of HKEY_CURRENT_USER, creating the key if
-// missing. Throws "Failed to set data for 'Name'" when the value cannot be written.
+// missing. Throws the registry's own account when the value cannot be written ("Failed to set data
+// for 'Name'" on Windows).
 void WriteUserString(platform::Application& Application, std::string_view Key, std::string_view Name,
                      std::string_view Value);
 

@@ -18,13 +18,18 @@ bool Registry::OpenKey(std::string_view key, bool canCreate) {
 }
 
 bool Registry::WriteString(std::string_view name, std::string_view value) {
-    if (!m_key)
-        return false;
     const std::wstring text = Widen(value);
     // With its terminating zero, as readers of REG_SZ values expect.
-    return RegSetValueExW(m_key.get(), Widen(name).c_str(), 0, REG_SZ,
-                          reinterpret_cast<const BYTE*>(text.c_str()),
-                          static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+    if (m_key && RegSetValueExW(m_key.get(), Widen(name).c_str(), 0, REG_SZ,
+                                reinterpret_cast<const BYTE*>(text.c_str()),
+                                static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS)
+        return true;
+    m_writeFailure = "Failed to set data for '" + std::string(name) + "'";
+    return false;
+}
+
+std::string Registry::WriteFailureText() const {
+    return m_writeFailure;
 }
 
 bool Registry::DeleteValue(std::string_view name) {

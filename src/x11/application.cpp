@@ -19,6 +19,7 @@
 #include <climits>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <spawn.h>
@@ -115,6 +116,8 @@ void X11Application::ProcessMessages() {
 }
 
 void X11Application::ShowErrorBox(std::string_view text) {
+    // In the session's log too: at login the box may stand on a screen nobody looks at yet.
+    std::fprintf(stderr, "velmora3: %.*s\n", static_cast<int>(text.size()), text.data());
     RunStopBox(
         m_title, text, m_dpi, [this, text] { return Terminated() || Withdrawn(text); },
         [this](Window box) { MarkAsDialog(box); });

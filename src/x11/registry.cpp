@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace velmora::x11 {
 
@@ -40,33 +40,30 @@ std::string ConfigHome() {
     return std::string(home) + "/.config";
 }
 
-// mkdir -p, folders it makes private to the user as the base directory spec asks.
-bool MakeFolders(const std::string& path) {
+// mkdir -p, folders it makes private to the user as the base directory spec asks; 0, or why not.
+int MakeFolders(const std::string& path) {
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string prefix = path.substr(0, slash);
         if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
+            return errno;
         if (slash == std::string::npos)
             break;
     }
     struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (stat(path.c_str(), &info) != 0)
+        return errno;
+    return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
 }
 
-// An entry larger than this is not one a user wrote.
-constexpr std::size_t MaxEntrySize = 64 * 1024;
-
-// The entry's present text, when it is one: a regular file (through links) of at most
-// MaxEntrySize bytes. Anything else in its place (none yet, a FIFO whose open would wait for a
-// writer, a device that never ends, a file too large) reads as no entry, and is replaced.
+// The entry's present text, when it is one: a regular file (through links), of which the first
+// MaxDesktopEntrySize bytes and one more, to tell a longer file. Anything else in its place (none
+// yet, a FIFO whose open would wait for a writer, a device that never ends) reads as no entry.
 std::string ReadEntry(const std::string& path) {
     const UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info {};
-    if (!fd || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::uintmax_t>(info.st_size) > MaxEntrySize)
+    if (!fd || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
-    // One byte more than the bound tells a file that grew since fstat.
-    std::string text(MaxEntrySize + 1, '\0');
+    std::string text(MaxDesktopEntrySize + 1, '\0');
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t got = read(fd.get(), text.data() + done, text.size() - done);
@@ -78,8 +75,6 @@ std::string ReadEntry(const std::string& path) {
             break;
         done += static_cast<std::size_t>(got);
     }
-    if (done > MaxEntrySize)
-        return {};
     text.resize(done);
     return text;
 }
@@ -102,14 +97,15 @@ AutostartRegistry::AutostartRegistry(std::string title, std::string executablePa
     : m_title(std::move(title)), m_executablePath(std::move(executablePath)) {}
 
 bool AutostartRegistry::OpenKey(std::string_view key, bool canCreate) {
-    if (!EqualIgnoringCase(key, platform::RunKey))
+    if (!EqualIgnoringCase(key, platform::RunKey)) {
+        m_folder.reset();
         return false;
-    const std::string folder = ConfigHome() + "/autostart";
+    }
+    m_folder = ConfigHome() + "/autostart";
     struct stat info {};
-    if ((stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) && !(canCreate && MakeFolders(folder)))
-        return false;
-    m_folder = folder;
-    return true;
+    const bool exists = stat(m_folder->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    m_folderError = exists ? 0 : canCreate ? MakeFolders(*m_folder) : ENOENT;
+    return m_folderError == 0;
 }
 
 std::optional<std::string> AutostartRegistry::EntryPath(std::string_view name) const {
@@ -122,8 +118,13 @@ std::optional<std::string> AutostartRegistry::EntryPath(std::string_view name) c
 
 bool AutostartRegistry::WriteString(std::string_view name, std::string_view value) {
     const std::optional<std::string> path = EntryPath(name);
-    if (!path || !FitsDesktopEntry(value) || !FitsDesktopEntry(m_title))
-        return false;
+    if (!path)
+        return Fail("'" + std::string(name) + "'",
+                    m_folder ? std::strerror(EINVAL) : "the Run key is not open");
+    if (m_folderError)
+        return Fail(*path, std::strerror(m_folderError));
+    if (!FitsDesktopEntry(value) || !FitsDesktopEntry(m_title))
+        return Fail(*path, "a Desktop Entry cannot hold the program's title or command");
     const bool startsThisProgram = value == DesktopExecText(m_executablePath);
     const std::string tryExec = startsThisProgram ? DesktopStringText(m_executablePath) : "";
     const std::string content = DesktopEntryText(
@@ -132,12 +133,22 @@ bool AutostartRegistry::WriteString(std::string_view name, std::string_view valu
     std::string temporary = *path + ".XXXXXX";
     const UniqueFd fd(mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd)
-        return false;
-    const bool written = fchmod(fd.get(), 0644) == 0 && WriteAll(fd.get(), content) && fsync(fd.get()) == 0 &&
-                         rename(temporary.c_str(), path->c_str()) == 0;
-    if (!written)
-        unlink(temporary.c_str());
-    return written;
+        return Fail(*path, std::strerror(errno));
+    if (fchmod(fd.get(), 0644) == 0 && WriteAll(fd.get(), content) && fsync(fd.get()) == 0 &&
+        rename(temporary.c_str(), path->c_str()) == 0)
+        return true;
+    const int error = errno;
+    unlink(temporary.c_str());
+    return Fail(*path, std::strerror(error));
+}
+
+std::string AutostartRegistry::WriteFailureText() const {
+    return m_writeFailure;
+}
+
+bool AutostartRegistry::Fail(std::string_view what, std::string_view reason) {
+    m_writeFailure = "Could not write " + std::string(what) + ": " + std::string(reason);
+    return false;
 }
 
 bool AutostartRegistry::DeleteValue(std::string_view name) {

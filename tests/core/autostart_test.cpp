@@ -181,11 +181,28 @@ class RewriteTest : public testing::TestWithParam<RewriteCase> {};
 TEST_P(RewriteTest, KeepsTheUsersValidLinesAndMendsOrDropsTheRest) {
     const std::string written = DesktopEntryText(Keys, GetParam().previous);
     EXPECT_EQ(written, GetParam().written);
+    EXPECT_LE(written.size(), MaxDesktopEntrySize) << "a reader takes it whole";
     EXPECT_EQ(DesktopEntryText(ReadDesktopEntry(written)), written) << "reads back as it is";
     EXPECT_EQ(DesktopEntryText(Keys, written), written) << "a second rewrite changes nothing";
 }
 
 using namespace std::string_literals;
+
+// Comment lines of 64 bytes each, line break included.
+std::string Lines64(std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += "#" + std::string(62, '.') + "\n";
+    return text;
+}
+
+// One comment line of the given bytes, line break included.
+std::string Comment(std::size_t bytes) {
+    return "#" + std::string(bytes - 2, '-') + "\n";
+}
+
+// What the rewrite leaves for the user's lines beside our keys and Hidden=true.
+const std::size_t Room = MaxDesktopEntrySize - Main.size() - "Hidden=true\n"s.size();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RewriteTest,
@@ -253,7 +270,32 @@ INSTANTIATE_TEST_SUITE_P(
                     Main + "Hidden=true\n# c\n"},
         RewriteCase{"control characters where strings take none",
                     "[Desktop Entry]\nPath=/a\tb\nComment=a\tb\nOnlyShowIn=X-\x01;\nX-A=\x01\n",
-                    Main + "Comment=a\tb\nX-A=\x01\n"}));
+                    Main + "Comment=a\tb\nX-A=\x01\n"},
+        // The limit: the rewrite never passes it, and gives our keys and the off switches their room
+        // first; of an entry past it, what lies within is read.
+        RewriteCase{"a rewrite that comes to the limit exactly is whole",
+                    "[Desktop Entry]\nHidden=true\n" + Lines64(Room / 64) + Comment(Room % 64),
+                    Main + "Hidden=true\n" + Lines64(Room / 64) + Comment(Room % 64)},
+        RewriteCase{"a byte more and the last line is dropped",
+                    "[Desktop Entry]\nHidden=true\n" + Lines64(Room / 64) + Comment(Room % 64 + 1),
+                    Main + "Hidden=true\n" + Lines64(Room / 64)},
+        RewriteCase{"an entry our keys would take past the limit keeps its off switches",
+                    "[Desktop Entry]\n" + Lines64(1022) + "Hidden=true\nX-GNOME-Autostart-enabled=false\n" +
+                        "[X-Other]\nA=1\n",
+                    Main + Lines64(1022) + "Hidden=true\nX-GNOME-Autostart-enabled=false\n"},
+        RewriteCase{"an entry past the limit is read up to it, Hidden=true kept",
+                    "[Desktop Entry]\nHidden=true\n" + Lines64(1100), Main + "Hidden=true\n" + Lines64(1022)},
+        RewriteCase{"a line the limit cuts is not read, one before it is",
+                    "[Desktop Entry]\n" + Lines64(1023) + "Hidden=true\n" + Comment(28) +
+                        "OnlyShowIn=GNOME;KDE;\n",
+                    Main + Lines64(1022) + "Hidden=true\n"},
+        RewriteCase{"what lies past the limit is not read",
+                    "[Desktop Entry]\n" + Lines64(1024) + "Hidden=true\n", Main + Lines64(1022)},
+        RewriteCase{"leading comments give way to the main group",
+                    Lines64(1023) + "[Desktop Entry]\nHidden=true\n", Lines64(1022) + Main + "Hidden=true\n"},
+        RewriteCase{"a localised value goes with its unlocalised key",
+                    "[Desktop Entry]\nGenericName[de]=G\n" + Lines64(1022) + Comment(30) + "GenericName=G\n",
+                    Main + Lines64(1022) + Comment(30)}));
 
 struct FitCase {
     const char* text;

@@ -1,10 +1,14 @@
 // Rewrites arbitrary previous autostart entries and holds each rewrite to the entry's promises:
 // the user's valid lines kept in their groups and order, the off switches kept, our keys written
 // once at the top of [Desktop Entry], an entry that reads back as it stands, and a fixed point.
+// Each input is rewritten twice: as it is, and behind comment lines that take it across the size
+// limit, where the entry keeps within the limit, our keys and the off switches first, and drops
+// only the user's last lines.
 
 #include "core/autostart.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -112,8 +116,12 @@ std::optional<std::map<std::string, std::vector<std::string_view>>> LinesByGroup
 }
 
 bool IsOffSwitch(std::string_view key) {
-    return key == "Hidden" || key == "OnlyShowIn" || key == "NotShowIn" ||
-           (key.starts_with("X-") && key.ends_with("-Autostart-enabled"));
+    std::string lower(key);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key == "Hidden" || key == "OnlyShowIn" || key == "NotShowIn" || key == "AutostartCondition" ||
+           (key.starts_with("X-") &&
+            (lower.ends_with("-autostart-enabled") || lower.ends_with("-autostart-condition")));
 }
 
 std::string_view KeyOf(std::string_view line) {
@@ -126,17 +134,16 @@ std::string_view KeyOf(std::string_view line) {
     return key;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view previous(reinterpret_cast<const char*>(data), size);
-    // Half the entries start this program, half another one (which names no TryExec).
+// The rewrite of a previous entry, held to the promises.
+void Check(std::string_view previous, bool startsThisProgram) {
+    constexpr std::size_t limit = velmora::MaxDesktopEntrySize;
     const DesktopEntryKeys keys{.name = "Vemora Mini 3",
                                 .exec = "\"/usr/bin/velmora3\"",
-                                .tryExec = size % 2 ? "/usr/bin/velmora3" : "",
+                                .tryExec = startsThisProgram ? "/usr/bin/velmora3" : "",
                                 .icon = "velmora3"};
     const std::string written = velmora::DesktopEntryText(keys, previous);
     const auto require = [&](bool holds, const char* promise) { Require(holds, promise, previous, written); };
+    require(written.size() <= limit, "never past the size limit");
 
     // Our keys, once each, at the top of [Desktop Entry], after the user's leading comments only.
     std::string own = "[Desktop Entry]\nType=Application\nName=Vemora Mini 3\nExec=\"/usr/bin/velmora3\"\n";
@@ -157,22 +164,49 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(line.empty() || line.starts_with('#'), "only the user's comments before [Desktop Entry]");
     const std::vector<std::string_view>& main = groups.at("Desktop Entry");
 
-    // The user's lines: those valid beyond doubt kept in their groups and order, the off switches kept.
-    std::map<std::string, std::size_t> next;
-    for (const auto& [group, line] : PlainlyValidLines(previous)) {
-        const auto found = groups.find(group);
-        require(found != groups.end(), "the user's groups kept");
-        const std::vector<std::string_view>& lines = found->second;
-        const auto at =
-            std::find(lines.begin() + static_cast<std::ptrdiff_t>(next[group]), lines.end(), line);
-        require(at != lines.end(), "the user's valid lines kept, in their order");
-        next[group] = static_cast<std::size_t>(at - lines.begin()) + 1;
-    }
-    const DesktopEntry before = velmora::ReadDesktopEntry(previous);
+    // Of a previous entry past the limit, the lines that end within it are what is read.
+    const std::string_view read =
+        previous.size() > limit ? previous.substr(0, previous.rfind('\n', limit - 1) + 1) : previous;
+    // The off switches kept, whenever they fit beside our keys.
+    const DesktopEntry before = velmora::ReadDesktopEntry(read);
+    std::vector<std::string_view> offSwitches;
+    std::size_t needed = own.size();
     if (!before.groups.empty() && before.groups.front().name == "Desktop Entry")
         for (const std::string& line : before.groups.front().lines)
-            if (IsOffSwitch(KeyOf(line)))
-                require(std::find(main.begin(), main.end(), line) != main.end(), "the off switches kept");
+            if (IsOffSwitch(KeyOf(line))) {
+                offSwitches.push_back(line);
+                needed += line.size() + 1;
+            }
+    if (needed <= limit)
+        for (const std::string_view line : offSwitches)
+            require(std::find(main.begin(), main.end(), line) != main.end(), "the off switches kept");
+
+    // The user's lines: those valid beyond doubt kept in their groups and order; where the entry may
+    // have met the limit (our keys, a line break each and mended booleans added), of each group's
+    // other lines only the last may be dropped.
+    const bool mayMeetLimit = read.size() + own.size() +
+                                  4 * static_cast<std::size_t>(std::count(read.begin(), read.end(), '\n')) +
+                                  1 >
+                              limit;
+    std::map<std::string, std::size_t> next;
+    std::set<std::string> cut;
+    for (const auto& [group, line] : PlainlyValidLines(read)) {
+        if (mayMeetLimit && group == "Desktop Entry" && IsOffSwitch(KeyOf(line)))
+            continue;
+        const auto found = groups.find(group);
+        const std::vector<std::string_view> none;
+        const std::vector<std::string_view>& lines = found == groups.end() ? none : found->second;
+        const auto at =
+            std::find(lines.begin() + static_cast<std::ptrdiff_t>(next[group]), lines.end(), line);
+        if (!mayMeetLimit) {
+            require(at != lines.end(), "the user's valid lines kept, in their order");
+        } else if (at == lines.end()) {
+            cut.insert(group);
+            continue;
+        }
+        require(!cut.contains(group), "only the user's last lines dropped for the limit");
+        next[group] = static_cast<std::size_t>(at - lines.begin()) + 1;
+    }
 
     // One valid entry, written with LF, which the rules read back as it stands; a second rewrite changes
     // nothing.
@@ -180,5 +214,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(velmora::DesktopEntryText(velmora::ReadDesktopEntry(written)) == written,
             "reads back as it stands");
     require(velmora::DesktopEntryText(keys, written) == written, "a second rewrite changes nothing");
+}
+
+// The input behind comment lines that end a little short of the size limit: a multiple of 64 bytes
+// up to 1984, and the comments opening [Desktop Entry] or standing before it, as the layout says.
+std::string Padded(std::string_view input, unsigned layout) {
+    std::string padded = layout % 2 ? "[Desktop Entry]\n" : "";
+    const std::size_t end = velmora::MaxDesktopEntrySize - layout / 2 % 32 * 64;
+    while (end - padded.size() > 64)
+        padded += "#" + std::string(62, '.') + "\n";
+    padded += end - padded.size() == 1 ? "\n" : "#" + std::string(end - padded.size() - 2, '.') + "\n";
+    padded += input;
+    return padded;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    // Half the entries start this program, half another one (which names no TryExec).
+    Check(input, size % 2);
+    // One input in three across the limit too (a rewrite of 64 KiB takes as long as a hundred small
+    // ones), laid out by its size, which the fuzzer changes at will.
+    if (size % 3 == 0)
+        Check(Padded(input, static_cast<unsigned>(size / 3)), size % 2);
     return 0;
 }

@@ -34,7 +34,7 @@ TEST(AutostartTest, SecondCopyWritesNothing) {
 
 TEST(AutostartTest, RefusedWriteCutsCreationShortAndTheLoopShowsTheReadout) {
     fake::FakeApplication app;
-    app.registryRefusesWrites = true;
+    app.registryWriteFailure = "Failed to set data for 'mVk_vlmr3'";
     bool ran = false;
     app.whileRunning = [&] {
         ran = true;
@@ -49,6 +49,22 @@ TEST(AutostartTest, RefusedWriteCutsCreationShortAndTheLoopShowsTheReadout) {
     EXPECT_EQ(app.errorBoxes, std::vector<std::string>{"Failed to set data for 'mVk_vlmr3'"});
     EXPECT_TRUE(app.taskbarButtonRemoved);
     EXPECT_EQ(app.registriesOpen, 0) << "released although the write failed";
+}
+
+TEST(AutostartTest, ErrorBoxSaysWhatTheRegistryToldOfTheFailure) {
+    struct Case {
+        const char* told;
+        const char* box;
+    };
+    for (const Case c :
+         {Case{"Failed to set data for 'mVk_vlmr3'", "Failed to set data for 'mVk_vlmr3'"},
+          Case{"Could not write /home/u/.config/autostart/mVk_vlmr3.desktop: No space left on device",
+               "Could not write /home/u/.config/autostart/mVk_vlmr3.desktop: No space left on device."}}) {
+        fake::FakeApplication app;
+        app.registryWriteFailure = c.told;
+        EXPECT_EQ(velmora3(app), 0);
+        EXPECT_EQ(app.errorBoxes, std::vector<std::string>{c.box});
+    }
 }
 
 TEST(AutostartTest, DeleteIsSilentWhateverIsMissing) {

@@ -38,16 +38,21 @@ public:
         return true;
     }
     bool WriteString(std::string_view name, std::string_view value) override {
-        if (!m_key || m_application.registryRefusesWrites)
+        if (!m_key || m_application.registryWriteFailure) {
+            m_writeFailure = m_application.registryWriteFailure.value_or("no key is open");
             return false;
+        }
         (*m_key)[std::string(name)] = value;
         return true;
     }
+    // Told by this object only, after its own write failed.
+    std::string WriteFailureText() const override { return m_writeFailure; }
     bool DeleteValue(std::string_view name) override { return m_key && m_key->erase(std::string(name)) > 0; }
 
 private:
     FakeApplication& m_application;
     std::map<std::string, std::string>* m_key = nullptr;
+    std::string m_writeFailure;
 };
 
 } // namespace

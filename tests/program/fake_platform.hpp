@@ -157,7 +157,8 @@ public:
     bool trayRefuses = false;
     // A notification area that takes the icon only when the test sets iconShown.
     bool trayTakesLate = false;
-    bool registryRefusesWrites = false;
+    // Every write is refused, the registry telling this of it.
+    std::optional<std::string> registryWriteFailure;
     Point cursor{640, 590};
     // Runs at every turn of the message pump, with the turn's number (1 for the first).
     std::function<void(int)> onPump;

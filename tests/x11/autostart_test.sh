@@ -82,9 +82,10 @@ check "a byte order mark and another group first: and the group, after the main 
     '[ "$(grep -n "^\[" "$entry" | cut -d: -f2 | tr "\n" " ")" = "[Desktop Entry] [X-First] " ]'
 
 # What stands in the entry's place and is no entry a user wrote is replaced, not read: a FIFO
-# (whose open would wait for a writer), a link to an endless device, a file past the 64 KiB an
-# entry may take. A soft memory limit keeps a reader that does not stop from taking the machine
-# (not for a build under AddressSanitizer, which maps terabytes of shadow memory at start).
+# (whose open would wait for a writer), a link to an endless device; of a file past the 64 KiB an
+# entry may take, only those 64 KiB are read. A soft memory limit keeps a reader that does not stop
+# from taking the machine (not for a build under AddressSanitizer, which maps terabytes of shadow
+# memory at start).
 ldd "$VELMORA3" | grep -q libasan || ulimit -S -v $((1024 * 1024))
 replaced_promptly() {
     start_program
@@ -107,9 +108,25 @@ replaced_promptly "a FIFO"
 rm "$entry"
 ln -s /dev/zero "$entry"
 replaced_promptly "a link to /dev/zero"
-user_entry "$entry" $((64 * 1024 + 1))
+within_64k() { (($(stat -c %s "$entry") <= 64 * 1024)); }
+user_entry "$entry" 71679
 replaced_promptly "an entry past 64 KiB"
-check "is replaced as if there was none" bash -c "! grep -q Hidden '$entry'"
+check "is rewritten within 64 KiB" within_64k
+check "keeping the Hidden=true in its first 64 KiB" grep -qx Hidden=true "$entry"
+# An entry just short of the limit, which our own keys would take past it.
+user_entry "$entry" 65474
+start_program
+program=$STARTED
+check "an entry our keys would take past 64 KiB is rewritten" wait_until 50 grep -qx Icon=velmora3 "$entry"
+stop_program "$program"
+check "within 64 KiB" within_64k
+check "keeping its Hidden=true" grep -qx Hidden=true "$entry"
+check "and validates" desktop-file-validate "$entry"
+start_program
+program=$STARTED
+check "the next start comes up on it" wait_until 50 has_tray_icon
+stop_program "$program"
+check "and keeps its Hidden=true" grep -qx Hidden=true "$entry"
 user_entry "$DESKTOP_DIR/user.desktop" $((64 * 1024))
 ln -sf "$DESKTOP_DIR/user.desktop" "$entry"
 start_program
@@ -118,14 +135,72 @@ check "an entry of 64 KiB, through a link, is read" wait_until 50 eval '[ ! -L "
 stop_program "$program"
 ulimit -S -v unlimited
 
-# Where the entry cannot be replaced (a folder stands in its way), the write fails whole.
+# Where the entry cannot be written, the error box says so, and the same line on stderr: the
+# entry's path and the system's reason; nothing is left in the folder.
+error_box() { xdotool search --all --onlyvisible --pid "$1" --name '^Vemora Mini 3$' 2>/dev/null | head -n1; }
+# launcher NAME CONFIG COMMAND: a script that starts the program with XDG_CONFIG_HOME=CONFIG by the
+# bash COMMAND, which ends by running "$@" (the program) in its place, so that it keeps the PID.
+launcher() {
+    printf '#!/bin/bash\nexport XDG_CONFIG_HOME=%q\nset -- "$VELMORA3"\n%s\n' "$2" "$3" >"$DESKTOP_DIR/start-$1"
+    chmod +x "$DESKTOP_DIR/start-$1"
+}
+# write_fails WHAT LAUNCHER CONFIG REASON: started by the launcher, the program gives the error box
+# and says on stderr that it could not write its entry in CONFIG, for REASON; the folder holds
+# nothing but the entry, if any; once the box is answered the readout is shown.
+write_fails() {
+    local what=$1 config=$3 reason=$4 box
+    start_program "$DESKTOP_DIR/start-$2"
+    program=$STARTED
+    check "$what: the write gives an error box" wait_until 50 eval '[ -n "$(error_box $program)" ]'
+    box=$(error_box "$program")
+    local said="velmora3: Could not write $config/autostart/mVk_vlmr3.desktop: $reason."
+    if grep -qxF "$said" "$STARTED_LOG"; then pass "$what: it says on stderr: $said"; else
+        fail "$what: it says on stderr: $said"; sed 's/^/  stderr: /' "$STARTED_LOG"; fi
+    # (Seen as the program sees it, through mounts of its own.)
+    check "$what: and leaves no stray file in the folder" eval \
+        '[ -z "$(ls -A "/proc/$program/root$config/autostart" 2>/dev/null | grep -vx mVk_vlmr3.desktop)" ]'
+    press_ok "$box"
+    check "$what: once it is closed the readout is shown" wait_until 50 shown "$program"
+    stop_program "$program"
+}
+
+# A folder in the entry's place is the user's: it is left alone, and the write fails on it.
 rm "$entry"
 mkdir -p "$entry/inside"
-start_program
-program=$STARTED
-check "a write that fails gives an error box" wait_until 50 eval '[ -n "$(mapped_windows_of $program)" ]'
-box=$(mapped_windows_of "$program" | head -n1)
-check "and leaves no stray file in the folder" test "$(ls -A "$XDG_CONFIG_HOME/autostart")" = mVk_vlmr3.desktop
-press_ok "$box"
-check "once it is closed the readout is shown" wait_until 50 shown "$program"
+launcher plain "$XDG_CONFIG_HOME" 'exec "$@"'
+write_fails "a folder in the entry's place" plain "$XDG_CONFIG_HOME" "Is a directory"
+check "a folder in the entry's place: is left as it was" test -d "$entry/inside"
+rm -r "$entry"
+
+# Folders the user may not write to (root's right to write anywhere dropped, as a user runs it).
+if [ "$(id -u)" = 0 ]; then
+    as_user='exec setpriv --inh-caps=-dac_override,-dac_read_search --bounding-set=-dac_override,-dac_read_search "$@"'
+else
+    as_user='exec "$@"'
+fi
+mkdir -p "$DESKTOP_DIR/read-only/autostart"
+printf '[Desktop Entry]\nType=Application\nName=N\nExec=x\nHidden=true\n' >"$DESKTOP_DIR/read-only/autostart/mVk_vlmr3.desktop"
+chmod 555 "$DESKTOP_DIR/read-only/autostart"
+launcher read-only "$DESKTOP_DIR/read-only" "$as_user"
+write_fails "a read-only autostart folder" read-only "$DESKTOP_DIR/read-only" "Permission denied"
+check "a read-only autostart folder: its entry is left as it was" grep -qx Exec=x "$DESKTOP_DIR/read-only/autostart/mVk_vlmr3.desktop"
+mkdir -m 555 "$DESKTOP_DIR/locked"
+launcher locked "$DESKTOP_DIR/locked" "$as_user"
+write_fails "an XDG_CONFIG_HOME the user may not write to" locked "$DESKTOP_DIR/locked" "Permission denied"
+
+# A read-only file system and a full one: a small tmpfs as XDG_CONFIG_HOME, in mounts of the
+# program's own that end with it.
+mounts() {
+    printf 'exec unshare --mount --propagation private bash -c %q bash "$@"' \
+        "set -e; mount -t tmpfs -o size=64k tmpfs \"\$XDG_CONFIG_HOME\"; mkdir \"\$XDG_CONFIG_HOME/autostart\"; $1; exec \"\$@\""
+}
+mkdir -p "$DESKTOP_DIR/tmpfs"
+if [ "$(id -u)" = 0 ] && unshare --mount --propagation private mount -t tmpfs -o size=64k tmpfs "$DESKTOP_DIR/tmpfs"; then
+    launcher read-only-fs "$DESKTOP_DIR/tmpfs" "$(mounts 'mount -o remount,ro "$XDG_CONFIG_HOME"')"
+    write_fails "a read-only file system" read-only-fs "$DESKTOP_DIR/tmpfs" "Read-only file system"
+    launcher full "$DESKTOP_DIR/tmpfs" "$(mounts 'head -c 1M /dev/zero >"$XDG_CONFIG_HOME/filler" 2>/dev/null || true')"
+    write_fails "a full disk" full "$DESKTOP_DIR/tmpfs" "No space left on device"
+else
+    echo "ok - # skip a read-only file system and a full disk: mounting a tmpfs is refused here"
+fi
 finish
