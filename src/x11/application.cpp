@@ -78,15 +78,12 @@ X11Application::X11Application(int argc, char** argv)
                  root.your_event_mask | StructureNotifyMask | PropertyChangeMask);
     // The only children are openers of web pages, never waited for: let the kernel reap them.
     signal(SIGCHLD, SIG_IGN);
-    // What comes from the bus reaches the program from the loop, never from inside a bus callback.
-    m_bus = SessionBus::Open([this] { Post([this] { LoseBus(); }); });
-    if (m_bus)
-        m_watcher =
-            std::make_unique<NotifierWatcher>(*m_bus, [this] { Post([this] { TrayHostChanged(); }); });
+    OpenBus(true);
 }
 
 X11Application::~X11Application() {
     Fl::remove_timeout(&X11Application::RunPosted, this);
+    Fl::remove_timeout(&X11Application::Reconnect, this);
     Fl::remove_system_handler(&X11Application::OnSystemEvent);
 }
 
@@ -357,11 +354,35 @@ void X11Application::TrayHostChanged() {
     }
 }
 
+void X11Application::OpenBus(bool starting) {
+    // What comes from the bus reaches the program from the loop, never from inside a bus callback.
+    m_bus = SessionBus::Open([this] { Post([this] { LoseBus(); }); });
+    if (!m_bus)
+        return;
+    m_watcher = std::make_unique<NotifierWatcher>(
+        *m_bus, [this] { Post([this] { TrayHostChanged(); }); }, starting);
+    m_bus->Pump();
+}
+
 void X11Application::LoseBus() {
+    const bool itemLost = m_statusItem != nullptr;
     m_statusItem.reset();
     m_watcher.reset();
     m_bus.reset();
-    TrayHostChanged();
+    // The icon leaves the watcher's tray for an XEmbed one; an XEmbed icon stays where it is.
+    if (itemLost)
+        TrayHostChanged();
+    else
+        m_panelStale = true;
+    Fl::add_timeout(ReconnectSeconds, &X11Application::Reconnect, this);
+}
+
+void X11Application::Reconnect(void* data) {
+    // A watcher with a host on the new connection takes the icon back, as one that comes later does.
+    auto& self = *static_cast<X11Application*>(data);
+    self.OpenBus(false);
+    if (!self.m_bus)
+        Fl::repeat_timeout(ReconnectSeconds, &X11Application::Reconnect, data);
 }
 
 Point X11Application::CursorPos() const {

@@ -84,6 +84,7 @@ public:
 private:
     // Registered messages on Windows are numbered from 0xC000; this one needs no registering.
     static constexpr std::uint32_t TaskbarCreated = 0xC000;
+    static constexpr double ReconnectSeconds = 2.0;
 
     std::unique_ptr<platform::FormBase> NewForm(const platform::FormDesign& design,
                                                 platform::FormEvents events) override;
@@ -104,7 +105,13 @@ private:
     void TrayHostChanged();
     // The icon is in a tray: a host holds it.
     bool IconHeld() const;
+    // Connects to the session bus and follows the watcher on it; at the start the first icon waits a
+    // moment for what the bus knows.
+    void OpenBus(bool starting);
+    // The connection failed: the icon does without it, and it is made again a moment later, and
+    // again after that while it cannot be had.
     void LoseBus();
+    static void Reconnect(void* self);
     void ActivateMainForm();
     void CloseMainForm();
 

@@ -12,6 +12,9 @@ namespace velmora::x11 {
 
 namespace {
 
+// What the bus may do in one turn of the loop: messages handled, writes and reads, one a step.
+constexpr int StepsPerTurn = 16;
+
 std::uint64_t MonotonicMicroseconds() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -36,32 +39,43 @@ SessionBus::~SessionBus() {
     if (m_watching)
         Fl::remove_fd(m_fd);
     Fl::remove_timeout(&SessionBus::OnTimeout, this);
+    Fl::remove_idle(&SessionBus::OnIdle, this);
 }
 
 void SessionBus::Pump() {
     if (m_lost)
         return;
     int handled = 0;
-    while ((handled = sd_bus_process(m_bus.get(), nullptr)) > 0) {
+    for (int step = 0; step < StepsPerTurn && (handled = sd_bus_process(m_bus.get(), nullptr)) > 0; ++step) {
     }
     // Called again from within a bus callback: the outer turn goes on with it.
     if (handled == -EBUSY)
         return;
-    if (handled < 0) {
-        // The bus went away (its daemon ended): the owner does without it from now on.
-        m_lost = true;
-        if (m_watching)
-            Fl::remove_fd(m_fd);
-        m_watching = 0;
-        Fl::remove_timeout(&SessionBus::OnTimeout, this);
-        m_onLost();
+    // A connection that failed, or that can no longer say what it waits for, is gone.
+    const int events = handled < 0 ? handled : sd_bus_get_events(m_bus.get());
+    if (events < 0) {
+        Lose();
         return;
     }
-    Watch();
+    // More may be waiting in what was read already, which the socket would not tell of.
+    if (handled == 0)
+        Fl::remove_idle(&SessionBus::OnIdle, this);
+    else if (!Fl::has_idle(&SessionBus::OnIdle, this))
+        Fl::add_idle(&SessionBus::OnIdle, this);
+    Watch(events);
 }
 
-void SessionBus::Watch() {
-    const int events = sd_bus_get_events(m_bus.get());
+void SessionBus::Lose() {
+    m_lost = true;
+    if (m_watching)
+        Fl::remove_fd(m_fd);
+    m_watching = 0;
+    Fl::remove_timeout(&SessionBus::OnTimeout, this);
+    Fl::remove_idle(&SessionBus::OnIdle, this);
+    m_onLost();
+}
+
+void SessionBus::Watch(int events) {
     const int watching = (events & POLLIN ? FL_READ : 0) | (events & POLLOUT ? FL_WRITE : 0);
     if (watching != m_watching) {
         if (m_watching)
@@ -84,6 +98,10 @@ void SessionBus::OnSocket(int, void* self) {
 }
 
 void SessionBus::OnTimeout(void* self) {
+    static_cast<SessionBus*>(self)->Pump();
+}
+
+void SessionBus::OnIdle(void* self) {
     static_cast<SessionBus*>(self)->Pump();
 }
 

@@ -40,26 +40,31 @@ using BusSlot = UniqueBusObject<sd_bus_slot, sd_bus_slot_unref>;
 using BusMessage = UniqueBusObject<sd_bus_message, sd_bus_message_unref>;
 
 // The user's session bus, driven from the FLTK loop: its socket is watched and its timeouts are
-// FLTK timeouts, so that the bus costs no thread and no wakeup while nothing arrives.
+// FLTK timeouts, so that the bus costs no thread and no wakeup while nothing arrives. Each turn of
+// the loop gives it a bounded slice, so that a peer that floods it cannot hold the loop.
 class SessionBus {
 public:
     // Connects; null when there is no session bus (nothing is said: the program does without).
+    // onLost runs, once, from the bus when the connection has failed.
     static std::unique_ptr<SessionBus> Open(std::function<void()> onLost);
     SessionBus(const SessionBus&) = delete;
     SessionBus& operator=(const SessionBus&) = delete;
     ~SessionBus();
 
     sd_bus* get() const { return m_bus.get(); }
-    // Handles what has arrived and sends what waits, then watches the socket for what it needs next.
-    // Call it after sending from outside a bus callback.
+    // Handles some of what has arrived and sends what waits, then watches the socket for what it
+    // needs next; what is left is for the loop's next turn. Call it after sending from outside a
+    // bus callback.
     void Pump();
 
 private:
     using Bus = UniqueBusObject<sd_bus, sd_bus_flush_close_unref>;
     SessionBus(Bus bus, std::function<void()> onLost);
-    void Watch();
+    void Watch(int events);
+    void Lose();
     static void OnSocket(int fd, void* self);
     static void OnTimeout(void* self);
+    static void OnIdle(void* self);
 
     Bus m_bus;
     std::function<void()> m_onLost;

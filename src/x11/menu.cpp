@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -47,12 +48,18 @@ struct Row {
 
 // A release this near the press that opened the menu ends that press, not a choice.
 constexpr int ClickSlop = 3;
+// A tray host may still hold the pointer from the press that asked for the menu: the grab is asked
+// for again this often, for at most this long, and the menu closes unopened without it.
+constexpr double GrabRetrySeconds = 0.02;
+constexpr std::chrono::milliseconds GrabWait{1000};
+
+} // namespace
 
 // The open menu: an override-redirect window that takes the pointer and the keyboard for as long
-// as it is open, and never moves. A row is chosen by a click (either button), by dragging the
-// button that opened it onto the row and letting go, by Enter on the highlighted row, or by its
-// accelerator key; Escape or a press anywhere else closes it with nothing chosen.
-class MenuWindow : public Fl_Menu_Window {
+// as it is open, and moves only when it is asked for again elsewhere. A row is chosen by a click (either
+// button), by dragging the button that opened it onto the row and letting go, by Enter on the highlighted
+// row, or by its accelerator key; Escape or a press anywhere else closes it with nothing chosen.
+class X11PopupMenu::MenuWindow : public Fl_Menu_Window {
 public:
     MenuWindow(std::vector<Row> rows, int dpi)
         : Fl_Menu_Window(0, 0, 1, 1), m_rows(std::move(rows)), m_size(ScaleForDpi(13, dpi)),
@@ -82,24 +89,38 @@ public:
 
     // Shows it with a corner at the point and runs until it closes; the row chosen, if any.
     std::optional<std::size_t> Run(Point at, const std::function<bool()>& ended) {
+        MoveTo(at);
+        show();
+        Fl::grab(this);
+        bool grabbed = false;
+        const auto giveUp = std::chrono::steady_clock::now() + GrabWait;
+        while (!m_closed && !ended()) {
+            // Every pointer event comes here, also over the program's other windows (the tray icon
+            // among them), so that a press anywhere but on a row closes the menu.
+            if (!grabbed) {
+                grabbed =
+                    XGrabPointer(fl_display, fl_xid(this), False,
+                                 ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ButtonMotionMask,
+                                 GrabModeAsync, GrabModeAsync, None, None, fl_event_time) == GrabSuccess;
+                if (!grabbed && std::chrono::steady_clock::now() >= giveUp)
+                    break;
+            }
+            Fl::wait(grabbed ? 1e20 : GrabRetrySeconds);
+        }
+        Fl::grab(nullptr);
+        hide();
+        return m_chosen;
+    }
+
+    // Puts it with a corner at the point, as if it had just opened there.
+    void MoveTo(Point at) {
         int sx = 0, sy = 0, sw = 0, sh = 0;
         Fl::screen_xywh(sx, sy, sw, sh, at.x, at.y);
         const Point origin = PopupOrigin(at, {w(), h()}, {sx, sy, sx + sw, sy + sh});
         position(origin.x, origin.y);
         m_openedAt = at;
-        show();
-        // Every pointer event comes here, also over the program's other windows (the tray icon
-        // among them), so that a press anywhere but on a row closes the menu.
-        Fl::grab(this);
-        XGrabPointer(fl_display, fl_xid(this), False,
-                     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ButtonMotionMask,
-                     GrabModeAsync, GrabModeAsync, None, None, fl_event_time);
         m_heldSinceOpen = HeldButtons() != 0;
-        while (!m_closed && !ended())
-            Fl::wait(1e20);
-        Fl::grab(nullptr);
-        hide();
-        return m_chosen;
+        Highlight(std::nullopt);
     }
 
     int handle(int event) override {
@@ -177,7 +198,9 @@ private:
     bool Inside(Point at) const { return at.x >= x() && at.x < x() + w() && at.y >= y() && at.y < y() + h(); }
 
     bool Moved(Point at) const {
-        return std::abs(at.x - m_openedAt.x) + std::abs(at.y - m_openedAt.y) > ClickSlop;
+        // In 64 bits: a host may ask for the menu at any point.
+        return std::abs(std::int64_t{at.x} - m_openedAt.x) + std::abs(std::int64_t{at.y} - m_openedAt.y) >
+               ClickSlop;
     }
 
     std::optional<std::size_t> RowAt(Point at) const {
@@ -260,8 +283,6 @@ private:
     bool m_closed = false;
 };
 
-} // namespace
-
 std::vector<std::string> ShortcutKeyNames(std::uint16_t shortcut) {
     std::string key = platform::ShortcutKeyName(shortcut);
     if (key.empty())
@@ -281,6 +302,12 @@ X11PopupMenu::X11PopupMenu(X11Application& application, std::vector<platform::Me
     : m_application(application), m_items(std::move(items)) {}
 
 void X11PopupMenu::Popup(Point at) {
+    // Asked for while it is open (a host's request handled in the menu's own loop): the open menu
+    // goes there, and no second one opens inside it.
+    if (m_open) {
+        m_open->MoveTo(at);
+        return;
+    }
     const std::vector<std::string> labels = platform::MenuCaptions(m_items);
 
     std::vector<Row> rows;
@@ -311,7 +338,9 @@ void X11PopupMenu::Popup(Point at) {
         itemOf.push_back(row.item);
 
     MenuWindow menu(std::move(rows), m_application.dpi());
+    m_open = &menu;
     const std::optional<std::size_t> chosen = menu.Run(at, [this] { return m_application.Terminated(); });
+    m_open = nullptr;
     if (!chosen)
         return;
     // After the menu has closed, as a chosen item's command arrives from the message loop.

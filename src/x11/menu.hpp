@@ -26,8 +26,11 @@ public:
     const std::vector<platform::MenuItemDesign>& Items() const { return m_items; }
 
 private:
+    class MenuWindow;
+
     X11Application& m_application;
     std::vector<platform::MenuItemDesign> m_items;
+    MenuWindow* m_open = nullptr; // while it runs
 };
 
 } // namespace velmora::x11

@@ -5,10 +5,8 @@
 #include "x11/double_click.hpp"
 #include "x11/menu.hpp"
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -25,21 +23,38 @@ constexpr const char* MenuInterface = "com.canonical.dbusmenu";
 constexpr const char* ItemId = "velmora3";
 // The sizes hosts draw tray icons at; each gets the clock face drawn afresh for it.
 constexpr int PixmapSizes[] = {16, 22, 24, 32, 48, 64};
-// How long the first question to the bus may take before the program does without it.
-constexpr std::uint64_t BusAnswerMicroseconds = 1000000;
+// How long the start waits for the bus's daemon and the watcher to say whether a watcher with a
+// host runs.
+constexpr std::uint64_t StartAnswerMicroseconds = 200000;
+// A watcher that has not taken the item in this time has turned it down.
+constexpr std::uint64_t RegistrationMicroseconds = 2000000;
 
-// The strings of an `as` argument.
-std::vector<std::string> ReadStrings(sd_bus_message* message) {
-    char** strings = nullptr;
-    std::vector<std::string> read;
-    if (sd_bus_message_read_strv(message, &strings) >= 0 && strings) {
-        for (char** s = strings; *s; ++s) {
-            read.emplace_back(*s);
-            std::free(*s);
-        }
-        std::free(strings);
+// The properties of menu entries, by dbusmenu's names; a set of them is a mask of bits in this
+// order, which is also the order an entry lists them in.
+constexpr const char* PropertyNames[] = {"children-display", "type", "label", "shortcut"};
+enum PropertySet : unsigned { ChildrenDisplay = 1, Type = 2, Label = 4, Shortcut = 8, AllProperties = 15 };
+
+unsigned PropertyOf(std::string_view name) {
+    for (std::size_t i = 0; i < std::size(PropertyNames); ++i)
+        if (name == PropertyNames[i])
+            return 1u << i;
+    return 0;
+}
+
+// The properties an `as` argument asks for, all of them for none: each name is read and weighed
+// once, and names no entry has are passed over.
+int ReadWanted(sd_bus_message* call, unsigned& wanted) {
+    wanted = 0;
+    bool named = false;
+    const char* name = nullptr;
+    int r = sd_bus_message_enter_container(call, 'a', "s");
+    while (r > 0 && (r = sd_bus_message_read(call, "s", &name)) > 0) {
+        named = true;
+        wanted |= PropertyOf(name);
     }
-    return read;
+    if (!named)
+        wanted = AllProperties;
+    return r < 0 ? r : sd_bus_message_exit_container(call);
 }
 
 // A caption with its accelerator marked by '&' (and "&&" for a plain '&'), in dbusmenu's spelling:
@@ -93,47 +108,51 @@ std::uint64_t SteadyMicroseconds() {
                                           .count());
 }
 
-bool Wanted(const std::vector<std::string>& names, std::string_view name) {
-    return names.empty() || std::find(names.begin(), names.end(), name) != names.end();
-}
-
 } // namespace
 
-NotifierWatcher::NotifierWatcher(SessionBus& bus, std::function<void()> onChange) : m_bus(bus) {
-    sd_bus_add_match(bus.get(), m_ownerMatch.out(),
-                     "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
-                     "interface='org.freedesktop.DBus',member='NameOwnerChanged',"
-                     "arg0='org.kde.StatusNotifierWatcher'",
-                     &NotifierWatcher::OnOwnerChanged, this);
-    // Hosts registering and going; the sender is checked against the watcher's owner.
-    sd_bus_add_match(bus.get(), m_hostMatch.out(),
-                     "type='signal',path='/StatusNotifierWatcher',interface='org.kde.StatusNotifierWatcher'",
-                     &NotifierWatcher::OnHostSignal, this);
-    // Asked once, now, so that the program's first icon goes where it belongs: the owner of the
-    // bus's own daemon, which answers at once, then whether the watcher has a host, for at most a
-    // moment (a panel that hangs answers later, through the bus).
-    BusMessage call, reply;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
-    const char* owner = nullptr;
-    if (sd_bus_message_new_method_call(bus.get(), call.out(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                       "org.freedesktop.DBus", "GetNameOwner") >= 0 &&
-        sd_bus_message_append(call.get(), "s", WatcherName) >= 0 &&
-        sd_bus_call(bus.get(), call.get(), BusAnswerMicroseconds, &error, reply.out()) >= 0 &&
-        sd_bus_message_read(reply.get(), "s", &owner) >= 0 && owner)
-        m_owner = owner;
-    sd_bus_error_free(&error);
-    if (!m_owner.empty()) {
-        AskForHost();
-        for (const std::uint64_t until = SteadyMicroseconds() + BusAnswerMicroseconds; m_hostQuery;) {
-            const std::uint64_t now = SteadyMicroseconds();
-            if (now >= until || sd_bus_wait(bus.get(), until - now) < 0)
-                break;
-            while (sd_bus_process(bus.get(), nullptr) > 0) {
-            }
-        }
+NotifierWatcher::NotifierWatcher(SessionBus& bus, std::function<void()> onChange, bool waitForAnswers)
+    : m_bus(bus) {
+    // Nothing here waits for the bus's daemon, which handles the matches before the question; one
+    // it refuses closes the connection (sd-bus's own handling), which is then made again. A watcher
+    // that cannot be followed is not asked after: it counts as none.
+    if (sd_bus_add_match_async(bus.get(), m_ownerMatch.out(),
+                               "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
+                               "interface='org.freedesktop.DBus',member='NameOwnerChanged',"
+                               "arg0='org.kde.StatusNotifierWatcher'",
+                               &NotifierWatcher::OnOwnerChanged, nullptr, this) >= 0 &&
+        // Hosts registering and going; the sender is checked against the watcher's owner.
+        sd_bus_add_match_async(
+            bus.get(), m_hostMatch.out(),
+            "type='signal',path='/StatusNotifierWatcher',interface='org.kde.StatusNotifierWatcher'",
+            &NotifierWatcher::OnHostSignal, nullptr, this) >= 0)
+        sd_bus_call_method_async(bus.get(), m_ownerQuery.out(), "org.freedesktop.DBus",
+                                 "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner",
+                                 &NotifierWatcher::OnOwnerAnswer, this, "s", WatcherName);
+    // The daemon answers at once, and a watcher that runs well within a few milliseconds; the first
+    // icon of a start that waited longer goes to an XEmbed tray, and to the watcher once it answers.
+    for (const std::uint64_t until = SteadyMicroseconds() + StartAnswerMicroseconds;
+         waitForAnswers && (m_ownerQuery || m_hostQuery);) {
+        const std::uint64_t now = SteadyMicroseconds();
+        if (now >= until)
+            break;
+        const int r = sd_bus_process(bus.get(), nullptr);
+        if (r < 0 || (r == 0 && sd_bus_wait(bus.get(), until - now) < 0))
+            break;
     }
-    // What the start has learnt is no change to tell of.
     m_onChange = std::move(onChange);
+}
+
+int NotifierWatcher::OnOwnerAnswer(sd_bus_message* reply, void* data, sd_bus_error*) {
+    auto& self = *static_cast<NotifierWatcher*>(data);
+    self.m_ownerQuery = BusSlot();
+    // An error is the daemon's answer that no one owns the name.
+    const char* owner = nullptr;
+    if (!sd_bus_message_is_method_error(reply, nullptr) && sd_bus_message_read(reply, "s", &owner) >= 0 &&
+        owner) {
+        self.m_owner = owner;
+        self.AskForHost();
+    }
+    return 0;
 }
 
 void NotifierWatcher::AskForHost() {
@@ -206,12 +225,16 @@ StatusItem::StatusItem(SessionBus& bus, std::string tip, const std::vector<platf
     for (std::size_t i = 0; i < menu.size(); ++i)
         m_menu.push_back({BusLabel(labels[i]), menu[i].caption == "-", ShortcutKeyNames(menu[i].shortcut)});
 
+    // A watcher that does not answer in time turns the item down as one that says no does.
+    BusMessage call;
     if (sd_bus_add_object_vtable(bus.get(), m_item.out(), ItemPath, ItemInterface, ItemTable(), this) < 0 ||
         sd_bus_add_object_vtable(bus.get(), m_menuObject.out(), MenuPath, MenuInterface, MenuTable(), this) <
             0 ||
-        sd_bus_call_method_async(bus.get(), m_registration.out(), WatcherName, "/StatusNotifierWatcher",
-                                 WatcherName, "RegisterStatusNotifierItem", &StatusItem::OnRegistered, this,
-                                 "s", ItemPath) < 0)
+        sd_bus_message_new_method_call(bus.get(), call.out(), WatcherName, "/StatusNotifierWatcher",
+                                       WatcherName, "RegisterStatusNotifierItem") < 0 ||
+        sd_bus_message_append(call.get(), "s", ItemPath) < 0 ||
+        sd_bus_call_async(bus.get(), m_registration.out(), call.get(), &StatusItem::OnRegistered, this,
+                          RegistrationMicroseconds) < 0)
         m_events.onRefused();
 }
 
@@ -286,15 +309,13 @@ int StatusItem::OnItemCall(sd_bus_message* call, void* data, sd_bus_error*) {
     return sd_bus_reply_method_return(call, "");
 }
 
-std::vector<const char*> StatusItem::PropertyNames(int id) const {
+unsigned StatusItem::Properties(int id) const {
     if (id == 0)
-        return {"children-display"};
+        return ChildrenDisplay;
     const MenuEntry& entry = m_menu[static_cast<std::size_t>(id) - 1];
     if (entry.separator)
-        return {"type"};
-    if (entry.shortcut.empty())
-        return {"label"};
-    return {"label", "shortcut"};
+        return Type;
+    return entry.shortcut.empty() ? Label : Label | Shortcut;
 }
 
 int StatusItem::AppendValue(sd_bus_message* reply, int id, std::string_view name) const {
@@ -319,35 +340,35 @@ int StatusItem::AppendValue(sd_bus_message* reply, int id, std::string_view name
     return r;
 }
 
-int StatusItem::AppendProperties(sd_bus_message* reply, int id, const std::vector<std::string>& names) const {
+int StatusItem::AppendProperties(sd_bus_message* reply, int id, unsigned wanted) const {
+    const unsigned listed = Properties(id) & wanted;
     int r = sd_bus_message_open_container(reply, 'a', "{sv}");
-    for (const char* name : PropertyNames(id)) {
-        if (r < 0 || !Wanted(names, name))
+    for (std::size_t i = 0; i < std::size(PropertyNames) && r >= 0; ++i) {
+        if (!(listed & 1u << i))
             continue;
         r = sd_bus_message_open_container(reply, 'e', "sv");
         if (r >= 0)
-            r = sd_bus_message_append(reply, "s", name);
+            r = sd_bus_message_append(reply, "s", PropertyNames[i]);
         if (r >= 0)
-            r = AppendValue(reply, id, name);
+            r = AppendValue(reply, id, PropertyNames[i]);
         if (r >= 0)
             r = sd_bus_message_close_container(reply);
     }
     return r >= 0 ? sd_bus_message_close_container(reply) : r;
 }
 
-int StatusItem::AppendLayout(sd_bus_message* reply, int id, const std::vector<std::string>& names,
-                             bool children) const {
+int StatusItem::AppendLayout(sd_bus_message* reply, int id, unsigned wanted, bool children) const {
     int r = sd_bus_message_open_container(reply, 'r', "ia{sv}av");
     if (r >= 0)
         r = sd_bus_message_append(reply, "i", id);
     if (r >= 0)
-        r = AppendProperties(reply, id, names);
+        r = AppendProperties(reply, id, wanted);
     if (r >= 0)
         r = sd_bus_message_open_container(reply, 'a', "v");
     for (int child = 1; children && r >= 0 && child <= static_cast<int>(m_menu.size()); ++child) {
         r = sd_bus_message_open_container(reply, 'v', "(ia{sv}av)");
         if (r >= 0)
-            r = AppendLayout(reply, child, names, false);
+            r = AppendLayout(reply, child, wanted, false);
         if (r >= 0)
             r = sd_bus_message_close_container(reply);
     }
@@ -356,13 +377,9 @@ int StatusItem::AppendLayout(sd_bus_message* reply, int id, const std::vector<st
     return r >= 0 ? sd_bus_message_close_container(reply) : r;
 }
 
-bool StatusItem::OnEvent(int id, std::string_view event) const {
-    if (!Known(id))
-        return false;
+bool StatusItem::Clicks(int id, std::string_view event) const {
     // The root's events ("opened", "closed") tell of the host's menu, which needs nothing of ours.
-    if (id > 0 && event == "clicked" && !m_menu[static_cast<std::size_t>(id) - 1].separator)
-        m_events.onMenuItem(static_cast<std::size_t>(id) - 1);
-    return true;
+    return id > 0 && event == "clicked" && !m_menu[static_cast<std::size_t>(id) - 1].separator;
 }
 
 int StatusItem::OnMenuCall(sd_bus_message* call, void* data, sd_bus_error* error) {
@@ -382,35 +399,40 @@ int StatusItem::MenuReply(sd_bus_message* call, sd_bus_message* reply, sd_bus_er
     };
     if (member == "GetLayout") {
         int parent = 0, depth = 0;
-        const int r = sd_bus_message_read(call, "ii", &parent, &depth);
-        const std::vector<std::string> names = ReadStrings(call);
+        unsigned wanted = 0;
+        int r = sd_bus_message_read(call, "ii", &parent, &depth);
+        if (r >= 0)
+            r = ReadWanted(call, wanted);
         if (r < 0 || !Known(parent))
             return noSuchItem();
         // The menu never changes, so its layout keeps its first revision.
-        const int u = sd_bus_message_append(reply, "u", 1u);
-        return u < 0 ? u : AppendLayout(reply, parent, names, parent == 0 && depth != 0);
+        r = sd_bus_message_append(reply, "u", 1u);
+        return r < 0 ? r : AppendLayout(reply, parent, wanted, parent == 0 && depth != 0);
     }
     if (member == "GetGroupProperties") {
         const void* array = nullptr;
         std::size_t size = 0;
+        unsigned wanted = 0;
         int r = sd_bus_message_read_array(call, 'i', &array, &size);
-        std::vector<int> ids;
-        if (r >= 0 && array)
-            ids.assign(static_cast<const int*>(array), static_cast<const int*>(array) + size / sizeof(int));
-        const std::vector<std::string> names = ReadStrings(call);
-        if (ids.empty())
-            for (int id = 0; id <= static_cast<int>(m_menu.size()); ++id)
-                ids.push_back(id);
+        if (r >= 0)
+            r = ReadWanted(call, wanted);
+        // Each entry once, in the menu's order, however often it is asked for; none asked for is
+        // every one, and ids of no entry are passed over.
+        std::vector<bool> asked(m_menu.size() + 1, size == 0);
+        const auto* ids = static_cast<const std::int32_t*>(array);
+        for (std::size_t i = 0; r >= 0 && i < size / sizeof *ids; ++i)
+            if (Known(ids[i]))
+                asked[static_cast<std::size_t>(ids[i])] = true;
         if (r >= 0)
             r = sd_bus_message_open_container(reply, 'a', "(ia{sv})");
-        for (const int id : ids) {
-            if (r < 0 || !Known(id))
+        for (std::size_t id = 0; r >= 0 && id < asked.size(); ++id) {
+            if (!asked[id])
                 continue;
             r = sd_bus_message_open_container(reply, 'r', "ia{sv}");
             if (r >= 0)
-                r = sd_bus_message_append(reply, "i", id);
+                r = sd_bus_message_append(reply, "i", static_cast<int>(id));
             if (r >= 0)
-                r = AppendProperties(reply, id, names);
+                r = AppendProperties(reply, static_cast<int>(id), wanted);
             if (r >= 0)
                 r = sd_bus_message_close_container(reply);
         }
@@ -419,35 +441,41 @@ int StatusItem::MenuReply(sd_bus_message* call, sd_bus_message* reply, sd_bus_er
     if (member == "GetProperty") {
         int id = 0;
         const char* name = nullptr;
-        if (sd_bus_message_read(call, "is", &id, &name) < 0 || !Known(id) || !name)
-            return noSuchItem();
-        const std::vector<const char*> names = PropertyNames(id);
-        if (std::none_of(names.begin(), names.end(),
-                         [name](const char* n) { return std::strcmp(n, name) == 0; }))
+        if (sd_bus_message_read(call, "is", &id, &name) < 0 || !Known(id) || !name ||
+            !(Properties(id) & PropertyOf(name)))
             return noSuchItem();
         return AppendValue(reply, id, name);
     }
     if (member == "Event") {
         int id = 0;
         const char* event = nullptr;
-        if (sd_bus_message_read(call, "is", &id, &event) < 0 || !event || !OnEvent(id, event))
+        if (sd_bus_message_read(call, "is", &id, &event) < 0 || !event || !Known(id))
             return noSuchItem();
+        if (Clicks(id, event))
+            m_events.onMenuItem(static_cast<std::size_t>(id) - 1);
         return 0;
     }
     if (member == "EventGroup") {
         std::vector<int> unknown;
+        std::vector<bool> clicked(m_menu.size());
         int r = sd_bus_message_enter_container(call, 'a', "(isvu)");
         while (r > 0 && (r = sd_bus_message_enter_container(call, 'r', "isvu")) > 0) {
             int id = 0;
             const char* event = nullptr;
             r = sd_bus_message_read(call, "is", &id, &event);
-            if (r >= 0 && !(event && OnEvent(id, event)))
+            if (r >= 0 && !(event && Known(id)))
                 unknown.push_back(id);
+            else if (r >= 0 && Clicks(id, event))
+                clicked[static_cast<std::size_t>(id) - 1] = true;
             if (r >= 0)
                 r = sd_bus_message_skip(call, "vu");
             if (r >= 0)
                 r = sd_bus_message_exit_container(call);
         }
+        // An entry clicked more than once in one group runs its command once.
+        for (std::size_t index = 0; r >= 0 && index < clicked.size(); ++index)
+            if (clicked[index])
+                m_events.onMenuItem(index);
         return r < 0 ? r
                      : sd_bus_message_append_array(reply, 'i', unknown.data(), unknown.size() * sizeof(int));
     }

@@ -18,7 +18,10 @@ namespace velmora::x11 {
 // shows its items, followed as both come and go: onChange runs from the bus after each change.
 class NotifierWatcher {
 public:
-    NotifierWatcher(SessionBus& bus, std::function<void()> onChange);
+    // Asks the bus whether a watcher runs, and it whether it has a host. At the program's start
+    // (waitForAnswers) it waits a moment for the answers, which are then no change to tell of, so
+    // that the first icon goes where it belongs; later answers come as changes.
+    NotifierWatcher(SessionBus& bus, std::function<void()> onChange, bool waitForAnswers);
 
     // A watcher runs with a host, and has not turned our item down.
     bool Present() const { return !m_owner.empty() && m_hostRegistered && !m_refused; }
@@ -26,6 +29,7 @@ public:
     void Refused() { m_refused = true; }
 
 private:
+    static int OnOwnerAnswer(sd_bus_message* reply, void* self, sd_bus_error* error);
     static int OnOwnerChanged(sd_bus_message* message, void* self, sd_bus_error* error);
     static int OnHostSignal(sd_bus_message* message, void* self, sd_bus_error* error);
     static int OnHostAnswer(sd_bus_message* reply, void* self, sd_bus_error* error);
@@ -41,6 +45,7 @@ private:
     bool m_refused = false;
     BusSlot m_ownerMatch;
     BusSlot m_hostMatch;
+    BusSlot m_ownerQuery;
     BusSlot m_hostQuery;
 };
 
@@ -84,14 +89,14 @@ private:
     static int OnMenuCall(sd_bus_message* call, void* self, sd_bus_error* error);
     int MenuReply(sd_bus_message* call, sd_bus_message* reply, sd_bus_error* error) const;
     bool Known(int id) const { return id >= 0 && static_cast<std::size_t>(id) <= m_menu.size(); }
-    // The names of an entry's properties, and one of them appended as a variant.
-    std::vector<const char*> PropertyNames(int id) const;
+    // An entry's properties, as bits of the names dbusmenu gives them, and one of them appended as
+    // a variant.
+    unsigned Properties(int id) const;
     int AppendValue(sd_bus_message* reply, int id, std::string_view name) const;
-    int AppendProperties(sd_bus_message* reply, int id, const std::vector<std::string>& names) const;
-    int AppendLayout(sd_bus_message* reply, int id, const std::vector<std::string>& names,
-                     bool children) const;
-    // An event on an entry; false when there is no such entry.
-    bool OnEvent(int id, std::string_view event) const;
+    int AppendProperties(sd_bus_message* reply, int id, unsigned wanted) const;
+    int AppendLayout(sd_bus_message* reply, int id, unsigned wanted, bool children) const;
+    // An event on a known entry that runs its command.
+    bool Clicks(int id, std::string_view event) const;
 
     std::string m_tip;
     std::vector<MenuEntry> m_menu;

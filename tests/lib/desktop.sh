@@ -8,8 +8,9 @@
 #   desktop_second_display         starts one more bare X server; its name is in $SECOND_DISPLAY
 #   desktop_panel [TINT2RC]        starts tint2 (the stock config unless one is given); needs
 #                                  $X11_DRIVER (tests/x11/x11_driver) to wait for its tray
-#   desktop_bus                    starts a private session bus, exports DBUS_SESSION_BUS_ADDRESS
-#                                  (its PID in $DESKTOP_BUS_PID)
+#   desktop_bus [SOCKET]           starts a private session bus, exports DBUS_SESSION_BUS_ADDRESS
+#                                  (its PID in $DESKTOP_BUS_PID); at SOCKET, the address names only
+#                                  the socket, so that clients may connect to the next bus there
 #   desktop_host NAME COMMAND...   starts another panel (xfce4-panel, trayer) and waits for its tray
 #   desktop_watcher_host NAME COMMAND...  starts a panel and waits for its StatusNotifierWatcher
 #   desktop_mate_panel             starts mate-panel (default layout; on the session bus, or on a
@@ -242,17 +243,22 @@ desktop_panel() {
     fi
 }
 
-# desktop_bus: starts a private session bus for the desktop and exports its address.
+# desktop_bus [SOCKET]: starts a private session bus for the desktop and exports its address. One
+# started at a socket path has an address without the bus's own id, which a bus started there again
+# after it answers to as well (as a user's bus that the service manager starts again does).
 desktop_bus() {
     local address pid
-    desktop__bus || return 1
+    desktop__bus "${1:-}" || return 1
     DESKTOP_BUS_PID=$pid
+    [ -z "${1:-}" ] || address=unix:path=$1
     export DBUS_SESSION_BUS_ADDRESS=$address
 }
 
-# desktop__bus: starts a session bus; its address and PID go to the caller's $address and $pid.
+# desktop__bus [SOCKET]: starts a session bus (at that socket path); its address and PID go to the
+# caller's $address and $pid.
 desktop__bus() {
-    { read -r address && read -r pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+    { read -r address && read -r pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 \
+        ${1:+"--address=unix:path=$1"})
     [ -n "$pid" ] || { echo "dbus-daemon did not start" >&2; return 1; }
     DESKTOP_PIDS+=("$pid")
     desktop__record

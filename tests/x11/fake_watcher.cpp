@@ -1,7 +1,8 @@
 // A StatusNotifierWatcher with no host, on the session bus: it owns org.kde.StatusNotifierWatcher,
 // takes every item that registers (kept as its sender and path, ":1.30/StatusNotifierItem"), and
 // says it has no host until it gets SIGUSR1, when a host registers with it. SIGTERM ends it.
-//   fake_watcher
+//   fake_watcher [silent]
+// silent: it never answers an item's registration (nor takes the item), as a watcher that hangs.
 
 #include <systemd/sd-bus.h>
 #include <systemd/sd-event.h>
@@ -23,6 +24,7 @@ struct Watcher {
     std::vector<std::string> items;
     int hostRegistered = 0; // sd-bus keeps a "b" in an int
     int protocolVersion = 0;
+    bool silent = false;
 };
 
 int GetItems(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* data,
@@ -37,6 +39,9 @@ int GetItems(sd_bus*, const char*, const char*, const char*, sd_bus_message* rep
 
 int RegisterItem(sd_bus_message* call, void* data, sd_bus_error*) {
     auto& watcher = *static_cast<Watcher*>(data);
+    // Handled, with no answer: the caller waits for one until its own timeout.
+    if (watcher.silent)
+        return 1;
     const char* service = nullptr;
     const int r = sd_bus_message_read(call, "s", &service);
     if (r < 0)
@@ -72,7 +77,11 @@ const sd_bus_vtable Table[] = {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 2 || (argc == 2 && std::string(argv[1]) != "silent")) {
+        std::fprintf(stderr, "usage: fake_watcher [silent]\n");
+        return 2;
+    }
     sd_event* newEvent = nullptr;
     sd_bus* newBus = nullptr;
     const bool opened = sd_event_new(&newEvent) >= 0 && sd_bus_open_user(&newBus) >= 0;
@@ -84,6 +93,7 @@ int main() {
     }
     Watcher watcher;
     watcher.bus = bus.get();
+    watcher.silent = argc == 2;
     // Signals and the object are there before the name: whoever sees the name may ask or signal at once.
     if (sd_event_add_signal(event.get(), nullptr, SIGUSR1 | SD_EVENT_SIGNAL_PROCMASK, RegisterHost,
                             &watcher) < 0 ||

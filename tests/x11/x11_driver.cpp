@@ -11,6 +11,9 @@
 //                              socket of its own and destroys the socket, icon and all, a second later
 //   x11_driver configures WINDOW SECONDS
 //                              prints how often the window is moved or resized in that time
+//   x11_driver grab-pointer SECONDS
+//                              holds the pointer as a tray host does while its button is down:
+//                              prints "grabbed" once it has it, and lets it go after that long
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -23,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,6 +193,20 @@ int FakeTray(Display* display, bool drop) {
     return 0;
 }
 
+int GrabPointer(Display* display, double seconds) {
+    if (XGrabPointer(display, DefaultRootWindow(display), False, ButtonPressMask | ButtonReleaseMask,
+                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime) != GrabSuccess)
+        return 1;
+    std::printf("grabbed\n");
+    std::fflush(stdout);
+    const auto nanoseconds = static_cast<long long>(seconds * 1e9);
+    const timespec hold{static_cast<time_t>(nanoseconds / 1000000000),
+                        static_cast<long>(nanoseconds % 1000000000)};
+    nanosleep(&hold, nullptr);
+    XUngrabPointer(display, CurrentTime);
+    return 0;
+}
+
 } // namespace
 
 int CountConfigures(Display* display, Window window, double seconds) {
@@ -219,9 +237,9 @@ int main(int argc, char** argv) {
     if (!(argc == 3 && (command == "leader" || command == "close")) &&
         !(argc == 2 && (command == "tray" || command == "viewable")) &&
         !(command == "fake-tray" && (mode == "ignore" || mode == "drop")) &&
-        !(command == "configures" && argc == 4)) {
+        !(command == "configures" && argc == 4) && !(command == "grab-pointer" && argc == 3)) {
         std::fprintf(stderr, "usage: x11_driver leader PID | close WINDOW | tray | viewable | fake-tray "
-                             "ignore|drop | configures WINDOW SECONDS\n");
+                             "ignore|drop | configures WINDOW SECONDS | grab-pointer SECONDS\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -233,10 +251,11 @@ int main(int argc, char** argv) {
     const int result = command == "configures"  ? CountConfigures(display, std::strtoul(argv[2], nullptr, 0),
                                                                   std::strtod(argv[3], nullptr))
                        : command == "fake-tray" ? FakeTray(display, mode == "drop")
-                       : command == "tray"      ? TrayOwned(display)
-                       : command == "viewable"  ? PrintViewable(display)
-                       : command == "leader"    ? PrintLeader(display, std::strtol(argv[2], nullptr, 10))
-                                                : SendClose(display, std::strtoul(argv[2], nullptr, 0));
+                       : command == "grab-pointer" ? GrabPointer(display, std::strtod(argv[2], nullptr))
+                       : command == "tray"         ? TrayOwned(display)
+                       : command == "viewable"     ? PrintViewable(display)
+                       : command == "leader"       ? PrintLeader(display, std::strtol(argv[2], nullptr, 10))
+                                                   : SendClose(display, std::strtoul(argv[2], nullptr, 0));
     XSync(display, False);
     XCloseDisplay(display);
     return result;
