@@ -31,7 +31,12 @@ failed_starts() {
     check "$3: no start wrote the autostart entry" test ! -e "$entry"
 }
 
+# In a process group of its own, which this script holds: a stopped process in a group whose holder
+# is gone is sent SIGHUP by the kernel once another of the group's processes ends (as those of tests
+# run beside this one under ctest -j do).
+set -m
 start_program
+set +m
 first=$STARTED
 check "the first copy comes up" wait_until 50 has_leader "$first"
 name=$(instance_name "$first")
