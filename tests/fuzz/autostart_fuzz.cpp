@@ -5,7 +5,7 @@
 // limit, where the entry keeps within the limit, our keys and the off switches first, and drops
 // only the user's last lines.
 
-#include "core/autostart.hpp"
+#include "core/desktop_entry.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "core/autostart.hpp"
+#include "core/desktop_entry.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -8,25 +8,6 @@
 #include <set>
 
 namespace velmora {
-
-std::string RunCommandText(std::string_view executablePath) {
-    std::string command = "\"";
-    std::size_t backslashes = 0;
-    for (const char c : executablePath) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        // Backslashes count only before a quote: then each is doubled, and the quote escaped.
-        command.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-        command += c;
-        backslashes = 0;
-    }
-    // Before the closing quote too.
-    command.append(backslashes * 2, '\\');
-    command += '"';
-    return command;
-}
 
 std::string DesktopExecText(std::string_view executablePath) {
     std::string argument = "\"";

@@ -1,16 +1,14 @@
 #pragma once
 
+// The Linux autostart entry: a Desktop Entry file, read as desktops read it and rewritten to start
+// this program.
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace velmora {
-
-// The command in a Windows Run value that starts an executable: its path in double quotes,
-// escaped as CommandLineToArgvW and the C runtime read them back. Unquoted, a path with spaces
-// would make Windows try "C:\Program.exe" and the like first.
-std::string RunCommandText(std::string_view executablePath);
 
 // The Exec value of a Desktop Entry that starts an executable: the path as one quoted argument,
 // escaped by the entry's rules (field codes, the quoted argument's escapes, then the string's).
