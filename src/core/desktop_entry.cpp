@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace velmora {
 
@@ -36,6 +37,16 @@ std::string DesktopStringText(std::string_view text) {
 namespace {
 
 constexpr std::string_view MainGroup = "Desktop Entry";
+
+// A Desktop Entry file: its lines without their line breaks, each group once.
+struct DesktopEntry {
+    struct Group {
+        std::string name;
+        std::vector<std::string> lines; // comment, blank and key=value lines
+    };
+    std::vector<std::string> leading; // comment and blank lines before the first group
+    std::vector<Group> groups;        // [Desktop Entry] first, when there is one
+};
 
 // White space as key file readers skip it; line breaks never reach a line.
 bool IsBlank(char c) {
@@ -336,6 +347,19 @@ bool IsOffSwitch(std::string_view key) {
                                       EndsWithIgnoringCase(key, "-autostart-condition")));
 }
 
+// The file's text, with LF line breaks.
+std::string Text(const DesktopEntry& entry) {
+    std::string text;
+    for (const std::string& line : entry.leading)
+        text += line + '\n';
+    for (const DesktopEntry::Group& group : entry.groups) {
+        text += '[' + group.name + "]\n";
+        for (const std::string& line : group.lines)
+            text += line + '\n';
+    }
+    return text;
+}
+
 std::size_t WrittenSize(std::string_view line) {
     return line.size() + 1;
 }
@@ -344,7 +368,7 @@ std::size_t WrittenSize(std::string_view line) {
 // of the main group (the first) have their room first, the off switches in their order while they
 // fit; then the other lines in the order they are written, up to the first that does not fit.
 DesktopEntry Fitted(DesktopEntry entry) {
-    if (DesktopEntryText(entry).size() <= MaxDesktopEntrySize)
+    if (Text(entry).size() <= MaxDesktopEntrySize)
         return entry;
     const DesktopEntry::Group& main = entry.groups.front();
     std::size_t room = MaxDesktopEntrySize - WrittenSize("[" + main.name + "]");
@@ -410,20 +434,8 @@ DesktopEntry Fitted(DesktopEntry entry) {
 // Left to the user: each key's own value syntax (Version, Categories, the desktops named in
 // OnlyShowIn, OnlyShowIn beside NotShowIn, Exec's quoting, Icon's path, ...), and the keys of
 // Desktop Action groups and their match with Actions.
-DesktopEntry ReadDesktopEntry(std::string_view text) {
-    return Settled(Lines(text));
-}
-
-std::string DesktopEntryText(const DesktopEntry& entry) {
-    std::string text;
-    for (const std::string& line : entry.leading)
-        text += line + '\n';
-    for (const DesktopEntry::Group& group : entry.groups) {
-        text += '[' + group.name + "]\n";
-        for (const std::string& line : group.lines)
-            text += line + '\n';
-    }
-    return text;
+std::string DesktopEntryAsRead(std::string_view text) {
+    return Text(Settled(Lines(text)));
 }
 
 std::string DesktopEntryText(const DesktopEntryKeys& keys, std::string_view previous) {
@@ -445,7 +457,7 @@ std::string DesktopEntryText(const DesktopEntryKeys& keys, std::string_view prev
         own.push_back("TryExec=" + std::string(keys.tryExec));
     own.push_back("Icon=" + std::string(keys.icon));
     lines.insert(lines.begin(), own.begin(), own.end());
-    return DesktopEntryText(Fitted(Settled(std::move(entry))));
+    return Text(Fitted(Settled(std::move(entry))));
 }
 
 bool FitsDesktopEntry(std::string_view text) {

@@ -19,7 +19,6 @@ class FormBase;
 class ApplicationBase : public Application {
 public:
     void SetShowMainForm(bool show) final { m_showMainForm = show; }
-    bool ShowsMainForm() const { return m_showMainForm; }
     std::unique_ptr<Form> CreateForm(const FormDesign& design, FormEvents events) final;
 
     // The main form while it exists; a form created after it has gone is never the main form.

@@ -41,7 +41,7 @@ TEST_P(RewriteTest, KeepsTheUsersValidLinesAndMendsOrDropsTheRest) {
     const std::string written = DesktopEntryText(Keys, GetParam().previous);
     EXPECT_EQ(written, GetParam().written);
     EXPECT_LE(written.size(), MaxDesktopEntrySize) << "a reader takes it whole";
-    EXPECT_EQ(DesktopEntryText(ReadDesktopEntry(written)), written) << "reads back as it is";
+    EXPECT_EQ(DesktopEntryAsRead(written), written) << "reads back as it is";
     EXPECT_EQ(DesktopEntryText(Keys, written), written) << "a second rewrite changes nothing";
 }
 
