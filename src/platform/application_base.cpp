@@ -1,5 +1,6 @@
 #include "platform/application_base.hpp"
 
+#include <string>
 #include <utility>
 
 namespace velmora::platform {
@@ -53,8 +54,8 @@ ApplicationBase::ModalScope::~ModalScope() {
     }
 }
 
-FormBase::FormBase(ApplicationBase& application, std::function<void()> onClose)
-    : m_application(application), m_onClose(std::move(onClose)) {}
+FormBase::FormBase(ApplicationBase& application, FormPosition position, std::function<void()> onClose)
+    : m_application(application), m_position(position), m_onClose(std::move(onClose)) {}
 
 FormBase::~FormBase() {
     // What was posted is the program's, which goes with its main form.
@@ -63,6 +64,32 @@ FormBase::~FormBase() {
         m_application.m_posted.clear();
     }
     std::erase(m_application.m_forms, this);
+}
+
+void FormBase::Show() {
+    if (!std::exchange(m_shownBefore, true) && m_position == FormPosition::ScreenCenter) {
+        const Rect screen = PrimaryScreen();
+        SetLeft(screen.left + (screen.right - screen.left - Width()) / 2);
+        SetTop(screen.top + (screen.bottom - screen.top - Height()) / 2);
+    }
+    Appear();
+}
+
+int FormBase::ShowModal() {
+    if (Visible())
+        throw Error(std::string(VisibleModalError));
+    {
+        const ApplicationBase::ModalScope modal(m_application, *this);
+        Show();
+        RunModal();
+    }
+    Hide();
+    // A run the program's end cut short is cancelled.
+    return m_modalResult ? m_modalResult : mrCancel;
+}
+
+bool FormBase::ModalRunOver() const {
+    return m_modalResult != 0 || m_application.Terminated();
 }
 
 void FormBase::Close() {

@@ -19,7 +19,6 @@ class FormBase;
 class ApplicationBase : public Application {
 public:
     void SetShowMainForm(bool show) final { m_showMainForm = show; }
-    bool ShowsMainForm() const { return m_showMainForm; }
     std::unique_ptr<Form> CreateForm(const FormDesign& design, FormEvents events) final;
 
     // The main form while it exists; a form created after it has gone is never the main form.
@@ -37,6 +36,17 @@ public:
     // Runs a handler from the message loop, after the current one has returned.
     void Post(std::function<void()> handler);
 
+protected:
+    // As the loop starts: the main form shown, unless the program said not to.
+    void ShowMainFormAtStart();
+    // Runs the handler posted first; false when none is waiting.
+    bool RunNextPosted();
+    // The system has ended the loop itself (a quit message): nothing more to ask of it.
+    void LoopEnded() { m_terminated = true; }
+
+private:
+    friend class FormBase;
+
     // While it lives, a form is shown modally with no result yet: the other forms leave the
     // stay-on-top band, and take their place in it again when the outermost modal run ends.
     class ModalScope {
@@ -50,17 +60,6 @@ public:
         ApplicationBase& m_application;
         FormBase* m_previous;
     };
-
-protected:
-    // As the loop starts: the main form shown, unless the program said not to.
-    void ShowMainFormAtStart();
-    // Runs the handler posted first; false when none is waiting.
-    bool RunNextPosted();
-    // The system has ended the loop itself (a quit message): nothing more to ask of it.
-    void LoopEnded() { m_terminated = true; }
-
-private:
-    friend class FormBase;
 
     virtual std::unique_ptr<FormBase> NewForm(const FormDesign& design, FormEvents events) = 0;
     // Has the loop call RunNextPosted, once for each call.
@@ -81,6 +80,12 @@ class FormBase : public Form {
 public:
     ~FormBase() override;
 
+    // A form that opens centred (FormPosition::ScreenCenter) is placed on the primary screen the
+    // first time it is shown; then the platform shows it.
+    void Show() final;
+    // Refuses a visible form; else shows it as the modal one (ModalScope), runs it until it has
+    // its result or the program ends, hides it and returns the result.
+    int ShowModal() final;
     // Runs onClose; then closing the main form ends the loop, closing the form shown modally ends
     // its run with mrCancel, and closing any other form hides it.
     void Close() final;
@@ -90,17 +95,26 @@ public:
     virtual void KeepOnTop(bool onTop) = 0;
 
 protected:
-    FormBase(ApplicationBase& application, std::function<void()> onClose);
+    FormBase(ApplicationBase& application, FormPosition position, std::function<void()> onClose);
 
-    bool HasModalResult() const { return m_modalResult != 0; }
-    // What a modal run returns: its result, or mrCancel for a run the program's end cut short.
-    int ModalResult() const { return m_modalResult ? m_modalResult : mrCancel; }
+    // The modal run has its result, or the program is ending.
+    bool ModalRunOver() const;
 
 private:
     friend class ApplicationBase::ModalScope;
 
+    // The platform's steps. Puts the window on the screen, raised to the top of its band (Show).
+    virtual void Appear() = 0;
+    // The primary screen, in screen pixels.
+    virtual Rect PrimaryScreen() const = 0;
+    // Once the form is shown as the modal one: handles the system's messages until ModalRunOver(),
+    // or until the system has taken the form off the screen itself.
+    virtual void RunModal() = 0;
+
     ApplicationBase& m_application;
+    FormPosition m_position;
     std::function<void()> m_onClose;
+    bool m_shownBefore = false;
     int m_modalResult = 0;
 };
 

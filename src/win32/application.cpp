@@ -1,7 +1,7 @@
 #include "win32/application.hpp"
 
-#include "core/autostart.hpp"
 #include "core/error_text.hpp"
+#include "core/run_command.hpp"
 #include "win32/form.hpp"
 #include "win32/instance_guard.hpp"
 #include "win32/menu.hpp"

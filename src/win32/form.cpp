@@ -41,8 +41,8 @@ DWORD FormExStyle(const platform::FormDesign& design) {
 } // namespace
 
 Form::Form(Application& application, const platform::FormDesign& design, platform::FormEvents events)
-    : FormBase(application, std::move(events.onClose)), m_application(application),
-      m_colour(SystemColourIndex(design.colour)), m_stayOnTop(design.stayOnTop), m_position(design.position) {
+    : FormBase(application, design.position, std::move(events.onClose)), m_application(application),
+      m_colour(SystemColourIndex(design.colour)), m_stayOnTop(design.stayOnTop) {
     const DWORD style = FormStyle(design);
     const DWORD exStyle = FormExStyle(design);
     const HWND window =
@@ -87,9 +87,11 @@ void Form::SetHeight(int height) {
         Resize(Width(), height);
 }
 
-void Form::Show() {
-    if (!std::exchange(m_shownBefore, true) && m_position == platform::FormPosition::ScreenCenter)
-        Move((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2);
+Rect Form::PrimaryScreen() const {
+    return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+void Form::Appear() {
     PlaceHeldFrame();
     for (const std::unique_ptr<Button>& button : m_buttons)
         button->Create();
@@ -103,9 +105,13 @@ void Form::Show() {
 }
 
 void Form::Hide() {
+    const bool active = GetActiveWindow() == Window();
     ShowWindow(Window(), SW_HIDE);
     if (m_application.IsMainForm(*this))
         ShowWindow(m_application.Window(), SW_HIDE);
+    // A form that had the keyboard at the end of its modal run gives it back.
+    if (const HWND previous = std::exchange(m_activeBeforeRun, nullptr); previous && active)
+        SetActiveWindow(previous);
 }
 
 bool Form::Visible() const {
@@ -159,25 +165,14 @@ private:
 
 } // namespace
 
-int Form::ShowModal() {
-    if (Visible())
-        throw platform::Error(std::string(platform::VisibleModalError));
-    const HWND previous = GetActiveWindow();
-    bool stillActive = false;
-    {
-        const Application::ModalScope modal(m_application, *this);
-        const InputBlock block(m_application, *this);
-        Show();
-        // Asked for by the user, it takes the keyboard.
-        SetForegroundWindow(Window());
-        while (!HasModalResult() && !m_application.Terminated())
-            m_application.HandleNextMessage();
-        stillActive = GetActiveWindow() == Window();
-    }
-    Hide();
-    if (stillActive && previous)
-        SetActiveWindow(previous);
-    return ModalResult();
+void Form::RunModal() {
+    // Shown, it has not taken the keyboard yet.
+    m_activeBeforeRun = GetActiveWindow();
+    const InputBlock block(m_application, *this);
+    // Asked for by the user, it takes the keyboard.
+    SetForegroundWindow(Window());
+    while (!ModalRunOver())
+        m_application.HandleNextMessage();
 }
 
 void Form::InheritedWndProc(platform::Message& message) {

@@ -32,14 +32,12 @@ public:
     void SetTop(int top) override;
     void SetWidth(int width) override;
     void SetHeight(int height) override;
-    void Show() override;
     void Hide() override;
     bool Visible() const override;
     platform::Label& AddLabel(const platform::LabelDesign& design, std::function<void()> onClick) override;
     platform::Control& AddButton(const platform::ButtonDesign& design) override;
     platform::Control& AddPicture(const platform::PictureDesign& design) override;
     void SetPopupMenu(platform::PopupMenu& menu) override;
-    int ShowModal() override;
     void InheritedWndProc(platform::Message& message) override;
 
     HWND Window() const { return m_window.get(); }
@@ -54,6 +52,9 @@ public:
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    void Appear() override;
+    Rect PrimaryScreen() const override;
+    void RunModal() override;
     LRESULT OwnHandling(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // On a screen of another density: the design values at the new one, and the window where and as
     // large as the system suggests.
@@ -71,9 +72,10 @@ private:
     std::function<void(platform::Message&)> m_windowProc;
     int m_colour;
     bool m_stayOnTop;
-    platform::FormPosition m_position;
-    bool m_shownBefore = false;
     std::optional<RECT> m_heldFrame;
+    // The window that had the keyboard when the form's modal run began, given it back as the form
+    // hides.
+    HWND m_activeBeforeRun = nullptr;
     int m_dpi = USER_DEFAULT_SCREEN_DPI;
     // Before the window, so they go after it: the buttons' windows are its children.
     std::vector<std::unique_ptr<Label>> m_labels;

@@ -1,6 +1,6 @@
 #include "x11/application.hpp"
 
-#include "core/autostart.hpp"
+#include "core/desktop_entry.hpp"
 
 #include "x11/form.hpp"
 #include "x11/instance_guard.hpp"

@@ -260,10 +260,10 @@ void X11Form::FormWindow::draw() {
 }
 
 X11Form::X11Form(X11Application& application, const platform::FormDesign& design, platform::FormEvents events)
-    : FormBase(application, std::move(events.onClose)), m_application(application),
-      m_windowProc(std::move(events.windowProc)), m_border(design.border), m_position(design.position),
-      m_stayOnTop(design.stayOnTop), m_window(*this, design, application.dpi()), m_left(m_window.x()),
-      m_top(m_window.y()), m_width(m_window.w()), m_height(m_window.h()) {}
+    : FormBase(application, design.position, std::move(events.onClose)), m_application(application),
+      m_windowProc(std::move(events.windowProc)), m_border(design.border), m_stayOnTop(design.stayOnTop),
+      m_window(*this, design, application.dpi()), m_left(m_window.x()), m_top(m_window.y()),
+      m_width(m_window.w()), m_height(m_window.h()) {}
 
 int X11Form::Scaled(int designValue) const {
     return ScaleForDpi(designValue, m_application.dpi());
@@ -365,15 +365,13 @@ void X11Form::PaintNow() {
     }
 }
 
-void X11Form::Show() {
-    if (!m_shownBefore && m_position == platform::FormPosition::ScreenCenter) {
-        int x = 0, y = 0, width = 0, height = 0;
-        Fl::screen_xywh(x, y, width, height, 0);
-        m_left = x + (width - m_width) / 2;
-        m_top = y + (height - m_height) / 2;
-        Place();
-    }
-    m_shownBefore = true;
+Rect X11Form::PrimaryScreen() const {
+    int x = 0, y = 0, width = 0, height = 0;
+    Fl::screen_xywh(x, y, width, height, 0);
+    return {x, y, x + width, y + height};
+}
+
+void X11Form::Appear() {
     for (int i = 0; i < m_window.children(); ++i) {
         if (auto* label = dynamic_cast<LabelWidget*>(m_window.child(i)))
             label->LayOut();
@@ -440,15 +438,10 @@ void X11Form::SetPopupMenu(platform::PopupMenu& menu) {
     m_popupMenu = &static_cast<X11PopupMenu&>(menu);
 }
 
-int X11Form::ShowModal() {
-    if (m_visible)
-        throw platform::Error(std::string(platform::VisibleModalError));
-    const X11Application::ModalScope modal(m_application, *this);
-    Show();
-    while (!HasModalResult() && m_visible && !m_application.Terminated())
+// A window manager that iconifies the form ends its run too.
+void X11Form::RunModal() {
+    while (!ModalRunOver() && m_visible)
         Fl::wait(1e20);
-    Hide();
-    return ModalResult();
 }
 
 void X11Form::InheritedWndProc(platform::Message& message) {

@@ -32,14 +32,12 @@ public:
     void SetTop(int top) override;
     void SetWidth(int width) override;
     void SetHeight(int height) override;
-    void Show() override;
     void Hide() override;
     bool Visible() const override { return m_visible; }
     platform::Label& AddLabel(const platform::LabelDesign& design, std::function<void()> onClick) override;
     platform::Control& AddButton(const platform::ButtonDesign& design) override;
     platform::Control& AddPicture(const platform::PictureDesign& design) override;
     void SetPopupMenu(platform::PopupMenu& menu) override;
-    int ShowModal() override;
     void InheritedWndProc(platform::Message& message) override;
 
     // Gives it the keyboard focus and raises it, if it is shown.
@@ -81,6 +79,9 @@ private:
     Point Where() const;
     // A settled report gives the window another size than the layer's.
     bool Resized() const;
+    void Appear() override;
+    Rect PrimaryScreen() const override;
+    void RunModal() override;
     void MoveTo(Point to);
     void Place();
     void SetWindowStates();
@@ -89,7 +90,6 @@ private:
     X11Application& m_application;
     std::function<void(platform::Message&)> m_windowProc;
     platform::BorderStyle m_border;
-    platform::FormPosition m_position;
     bool m_stayOnTop;
     // Owns the controls' widgets, its children.
     FormWindow m_window;
@@ -104,7 +104,6 @@ private:
     std::chrono::steady_clock::time_point m_placedAt;
     std::optional<Report> m_reported;
     bool m_visible = false;
-    bool m_shownBefore = false;
     X11PopupMenu* m_popupMenu = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #include "x11/registry.hpp"
 
-#include "core/autostart.hpp"
+#include "core/desktop_entry.hpp"
 #include "x11/handles.hpp"
 
 #include <fcntl.h>

@@ -5,7 +5,7 @@
 // limit, where the entry keeps within the limit, our keys and the off switches first, and drops
 // only the user's last lines.
 
-#include "core/autostart.hpp"
+#include "core/desktop_entry.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -23,7 +23,6 @@
 
 namespace {
 
-using velmora::DesktopEntry;
 using velmora::DesktopEntryKeys;
 
 void Require(bool holds, const char* promise, std::string_view previous, std::string_view written) {
@@ -168,11 +167,13 @@ void Check(std::string_view previous, bool startsThisProgram) {
     const std::string_view read =
         previous.size() > limit ? previous.substr(0, previous.rfind('\n', limit - 1) + 1) : previous;
     // The off switches kept, whenever they fit beside our keys.
-    const DesktopEntry before = velmora::ReadDesktopEntry(read);
+    const std::string asRead = velmora::DesktopEntryAsRead(read);
+    const auto before = LinesByGroup(asRead);
+    require(before.has_value(), "read with each group once");
     std::vector<std::string_view> offSwitches;
     std::size_t needed = own.size();
-    if (!before.groups.empty() && before.groups.front().name == "Desktop Entry")
-        for (const std::string& line : before.groups.front().lines)
+    if (const auto found = before->find("Desktop Entry"); found != before->end())
+        for (const std::string_view line : found->second)
             if (IsOffSwitch(KeyOf(line))) {
                 offSwitches.push_back(line);
                 needed += line.size() + 1;
@@ -211,8 +212,7 @@ void Check(std::string_view previous, bool startsThisProgram) {
     // One valid entry, written with LF, which the rules read back as it stands; a second rewrite changes
     // nothing.
     require(written.find('\r') == std::string::npos, "LF line ends");
-    require(velmora::DesktopEntryText(velmora::ReadDesktopEntry(written)) == written,
-            "reads back as it stands");
+    require(velmora::DesktopEntryAsRead(written) == written, "reads back as it stands");
     require(velmora::DesktopEntryText(keys, written) == written, "a second rewrite changes nothing");
 }
 

@@ -99,6 +99,30 @@ TEST_F(ApplicationBaseTest, OtherFormsLeaveTheBandUntilTheOutermostModalRunEnds)
         EXPECT_EQ(form->keptOnTop, true);
 }
 
+TEST_F(ApplicationBaseTest, ACentredFormGoesToTheMiddleOfThePrimaryScreenWhenFirstShownOnly) {
+    app.screen = {100, 50, 900, 650};
+    platform::FormDesign centredDesign = Design;
+    centredDesign.position = platform::FormPosition::ScreenCenter;
+    forms.push_back(app.CreateForm(centredDesign, {}));
+    auto& centred = static_cast<fake::FakeForm&>(*forms.back());
+    fake::FakeForm& designed = Create();
+    designed.SetLeft(20);
+
+    centred.whileModal = [&] {
+        EXPECT_EQ(centred.left, 100 + (800 - 10) / 2);
+        EXPECT_EQ(centred.top, 50 + (600 - 10) / 2);
+        centred.SetLeft(7);
+        centred.SetTop(8);
+    };
+    centred.ShowModal();
+    designed.Show();
+    EXPECT_EQ(designed.left, 20) << "a designed form stays where it was put";
+    EXPECT_EQ(designed.top, 0);
+    centred.Show();
+    EXPECT_EQ(centred.left, 7) << "after the first show, where it was";
+    EXPECT_EQ(centred.top, 8);
+}
+
 TEST_F(ApplicationBaseTest, PostedHandlersRunInTurnAfterTheCurrentOneAndAFailureStopsOnlyItself) {
     std::vector<int> ran;
     platform::Dispatch(app, [&] {

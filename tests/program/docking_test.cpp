@@ -222,7 +222,6 @@ TEST(DockingStartTest, CreationCutShortWhenThereIsNoTaskbar) {
     EXPECT_TRUE(ran);
     ASSERT_EQ(app.errorBoxes.size(), 1u);
     EXPECT_EQ(app.errorBoxes[0], "There is no taskbar.") << "reported at once at creation";
-    EXPECT_TRUE(app.ShowsMainForm());
     EXPECT_FALSE(app.taskbarButtonRemoved);
 }
 

@@ -59,7 +59,7 @@ private:
 
 FakeForm::FakeForm(FakeApplication& owner, const platform::FormDesign& formDesign,
                    platform::FormEvents formEvents)
-    : FormBase(owner,
+    : FormBase(owner, formDesign.position,
                [this] {
                    if (this->events.onClose)
                        this->events.onClose();
@@ -67,9 +67,13 @@ FakeForm::FakeForm(FakeApplication& owner, const platform::FormDesign& formDesig
       application(owner), design(formDesign), events(std::move(formEvents)), left(formDesign.left),
       top(formDesign.top), width(formDesign.clientWidth), height(formDesign.clientHeight) {}
 
-void FakeForm::Show() {
+void FakeForm::Appear() {
     visible = true;
     ++shows;
+}
+
+Rect FakeForm::PrimaryScreen() const {
+    return application.screen;
 }
 
 void FakeForm::Send(platform::Message message) {
@@ -99,16 +103,10 @@ platform::Control& FakeForm::AddPicture(const platform::PictureDesign& pictureDe
     return *controls.emplace_back(std::make_unique<FakeControl>());
 }
 
-int FakeForm::ShowModal() {
-    if (visible)
-        throw platform::Error(std::string(platform::VisibleModalError));
+void FakeForm::RunModal() {
     ++modalRuns;
-    const FakeApplication::ModalScope modal(application, *this);
-    Show();
     if (whileModal)
         whileModal();
-    Hide();
-    return ModalResult();
 }
 
 void FakeMenu::Choose(FakeApplication& application, std::string_view caption) {

@@ -46,14 +46,12 @@ public:
     void SetTop(int value) override { top = value; }
     void SetWidth(int value) override { width = value; }
     void SetHeight(int value) override { height = value; }
-    void Show() override;
     void Hide() override { visible = false; }
     bool Visible() const override { return visible; }
     platform::Label& AddLabel(const platform::LabelDesign& design, std::function<void()> onClick) override;
     platform::Control& AddButton(const platform::ButtonDesign& design) override;
     platform::Control& AddPicture(const platform::PictureDesign& design) override;
     void SetPopupMenu(platform::PopupMenu& menu) override { popupMenu = &menu; }
-    int ShowModal() override;
     void KeepOnTop(bool onTop) override { keptOnTop = onTop; }
     void InheritedWndProc(platform::Message& message) override { passedOn.push_back(message); }
     // Delivers a message as the system would: through the form's window procedure.
@@ -85,6 +83,11 @@ public:
     std::function<void()> whileModal;
     int modalRuns = 0;
     std::vector<platform::Message> passedOn;
+
+private:
+    void Appear() override;
+    Rect PrimaryScreen() const override;
+    void RunModal() override;
 };
 
 class FakeMenu : public platform::PopupMenu {
@@ -149,6 +152,7 @@ public:
     std::optional<std::string> timerFailure;
     // The creation of every form after the first fails with this.
     std::optional<std::string> laterFormFailure;
+    Rect screen{0, 0, 800, 600};
     Rect workArea{0, 0, 800, 600};
     std::optional<platform::TaskbarPosition> taskbar =
         platform::TaskbarPosition{TaskbarEdge::Bottom, {0, 570, 800, 600}};

@@ -13,7 +13,7 @@ TEST(StartSequenceTest, FirstCopyRunsHiddenWithoutTaskbarButton) {
         ran = true;
         ASSERT_NE(app.Main(), nullptr);
         EXPECT_FALSE(app.Main()->visible);
-        EXPECT_EQ(app.Main()->shows, 0);
+        EXPECT_EQ(app.Main()->shows, 0) << "the loop starts without showing it";
         // Until the first tick the label shows its design caption and the window fits it.
         EXPECT_EQ(app.Main()->label->caption, "0/00:00:00");
         EXPECT_EQ(app.Main()->width, 10 * fake::FakeLabel::CharWidth + 2);
@@ -25,7 +25,6 @@ TEST(StartSequenceTest, FirstCopyRunsHiddenWithoutTaskbarButton) {
     EXPECT_TRUE(ran);
     EXPECT_EQ(app.title, "Vemora Mini 3");
     EXPECT_TRUE(app.instanceClaimed);
-    EXPECT_FALSE(app.ShowsMainForm());
     EXPECT_TRUE(app.taskbarButtonRemoved);
     EXPECT_TRUE(app.errorBoxes.empty());
 }
@@ -54,7 +53,6 @@ TEST(StartSequenceTest, SecondCopyEndsBeforeCreationAndBeforeAnyTick) {
     EXPECT_EQ(app.loops, 0) << "a second copy must not enter the message loop";
 
     EXPECT_EQ(app.ticks, 0);
-    EXPECT_TRUE(app.ShowsMainForm());
     EXPECT_FALSE(app.taskbarButtonRemoved);
     EXPECT_TRUE(app.errorBoxes.empty());
     EXPECT_TRUE(app.timers.empty()) << "the timer goes with the form";

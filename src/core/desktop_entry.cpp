@@ -1,4 +1,4 @@
-#include "core/autostart.hpp"
+#include "core/desktop_entry.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -6,27 +6,9 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace velmora {
-
-std::string RunCommandText(std::string_view executablePath) {
-    std::string command = "\"";
-    std::size_t backslashes = 0;
-    for (const char c : executablePath) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        // Backslashes count only before a quote: then each is doubled, and the quote escaped.
-        command.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-        command += c;
-        backslashes = 0;
-    }
-    // Before the closing quote too.
-    command.append(backslashes * 2, '\\');
-    command += '"';
-    return command;
-}
 
 std::string DesktopExecText(std::string_view executablePath) {
     std::string argument = "\"";
@@ -55,6 +37,16 @@ std::string DesktopStringText(std::string_view text) {
 namespace {
 
 constexpr std::string_view MainGroup = "Desktop Entry";
+
+// A Desktop Entry file: its lines without their line breaks, each group once.
+struct DesktopEntry {
+    struct Group {
+        std::string name;
+        std::vector<std::string> lines; // comment, blank and key=value lines
+    };
+    std::vector<std::string> leading; // comment and blank lines before the first group
+    std::vector<Group> groups;        // [Desktop Entry] first, when there is one
+};
 
 // White space as key file readers skip it; line breaks never reach a line.
 bool IsBlank(char c) {
@@ -355,6 +347,19 @@ bool IsOffSwitch(std::string_view key) {
                                       EndsWithIgnoringCase(key, "-autostart-condition")));
 }
 
+// The file's text, with LF line breaks.
+std::string Text(const DesktopEntry& entry) {
+    std::string text;
+    for (const std::string& line : entry.leading)
+        text += line + '\n';
+    for (const DesktopEntry::Group& group : entry.groups) {
+        text += '[' + group.name + "]\n";
+        for (const std::string& line : group.lines)
+            text += line + '\n';
+    }
+    return text;
+}
+
 std::size_t WrittenSize(std::string_view line) {
     return line.size() + 1;
 }
@@ -363,7 +368,7 @@ std::size_t WrittenSize(std::string_view line) {
 // of the main group (the first) have their room first, the off switches in their order while they
 // fit; then the other lines in the order they are written, up to the first that does not fit.
 DesktopEntry Fitted(DesktopEntry entry) {
-    if (DesktopEntryText(entry).size() <= MaxDesktopEntrySize)
+    if (Text(entry).size() <= MaxDesktopEntrySize)
         return entry;
     const DesktopEntry::Group& main = entry.groups.front();
     std::size_t room = MaxDesktopEntrySize - WrittenSize("[" + main.name + "]");
@@ -429,20 +434,8 @@ DesktopEntry Fitted(DesktopEntry entry) {
 // Left to the user: each key's own value syntax (Version, Categories, the desktops named in
 // OnlyShowIn, OnlyShowIn beside NotShowIn, Exec's quoting, Icon's path, ...), and the keys of
 // Desktop Action groups and their match with Actions.
-DesktopEntry ReadDesktopEntry(std::string_view text) {
-    return Settled(Lines(text));
-}
-
-std::string DesktopEntryText(const DesktopEntry& entry) {
-    std::string text;
-    for (const std::string& line : entry.leading)
-        text += line + '\n';
-    for (const DesktopEntry::Group& group : entry.groups) {
-        text += '[' + group.name + "]\n";
-        for (const std::string& line : group.lines)
-            text += line + '\n';
-    }
-    return text;
+std::string DesktopEntryAsRead(std::string_view text) {
+    return Text(Settled(Lines(text)));
 }
 
 std::string DesktopEntryText(const DesktopEntryKeys& keys, std::string_view previous) {
@@ -464,7 +457,7 @@ std::string DesktopEntryText(const DesktopEntryKeys& keys, std::string_view prev
         own.push_back("TryExec=" + std::string(keys.tryExec));
     own.push_back("Icon=" + std::string(keys.icon));
     lines.insert(lines.begin(), own.begin(), own.end());
-    return DesktopEntryText(Fitted(Settled(std::move(entry))));
+    return Text(Fitted(Settled(std::move(entry))));
 }
 
 bool FitsDesktopEntry(std::string_view text) {

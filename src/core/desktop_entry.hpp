@@ -1,16 +1,13 @@
 #pragma once
 
+// The Linux autostart entry: a Desktop Entry file, read as desktops read it and rewritten to start
+// this program.
+
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace velmora {
-
-// The command in a Windows Run value that starts an executable: its path in double quotes,
-// escaped as CommandLineToArgvW and the C runtime read them back. Unquoted, a path with spaces
-// would make Windows try "C:\Program.exe" and the like first.
-std::string RunCommandText(std::string_view executablePath);
 
 // The Exec value of a Desktop Entry that starts an executable: the path as one quoted argument,
 // escaped by the entry's rules (field codes, the quoted argument's escapes, then the string's).
@@ -29,31 +26,12 @@ struct DesktopEntryKeys {
     std::string_view icon;
 };
 
-// A Desktop Entry file: its lines without their line breaks, each group once.
-struct DesktopEntry {
-    struct Group {
-        std::string name;
-        std::vector<std::string> lines; // comment, blank and key=value lines
-    };
-    std::vector<std::string> leading; // comment and blank lines before the first group
-    std::vector<Group> groups;        // [Desktop Entry] first, when there is one
-};
-
-// The file as desktops read it (CRLF or LF, the final line break or not, a repeated group merged
-// into its first, the last of a repeated key), with the lines desktop-file-validate rejects for
-// their form, key or encoding dropped or mended, so that what is written back means what the file
-// meant to desktops and validates, but for values a key does not take (left to the user).
-DesktopEntry ReadDesktopEntry(std::string_view text);
-
-// The file's text, with LF line breaks.
-std::string DesktopEntryText(const DesktopEntry& entry);
-
 // The most an autostart entry takes: a larger file is not one a user wrote, and is read no further.
 constexpr std::size_t MaxDesktopEntrySize = 64 * 1024;
 
 // The autostart entry that starts a program: its keys at the top of the [Desktop Entry] group,
-// and every other line and group of the user's previous entry (read by ReadDesktopEntry) in their
-// order, the user's off switches (Hidden, OnlyShowIn, NotShowIn, AutostartCondition,
+// and every other line and group of the user's previous entry (read as DesktopEntryAsRead reads
+// it) in their order, the user's off switches (Hidden, OnlyShowIn, NotShowIn, AutostartCondition,
 // X-...-Autostart-enabled, X-...-autostart-condition) with them. The program owns Type, Name,
 // Exec, TryExec and Icon of the main group; their previous values are replaced (a localised
 // Name[de] is the user's).
@@ -64,6 +42,15 @@ constexpr std::size_t MaxDesktopEntrySize = 64 * 1024;
 // room first; the user's other lines follow in their order while they fit, the first that does
 // not dropped with all after it.
 std::string DesktopEntryText(const DesktopEntryKeys& keys, std::string_view previous);
+
+// The file as desktops read it (CRLF or LF, the final line break or not, a repeated group merged
+// into its first, the last of a repeated key), with the lines desktop-file-validate rejects for
+// their form, key or encoding dropped or mended, so that what is written back means what the file
+// meant to desktops and validates, but for values a key does not take (left to the user); written
+// with LF line breaks, [Desktop Entry] first. The rewrite reads the previous entry so; the program
+// calls this nowhere: it is the tests' window onto the reading rule, which the rewrite's promises
+// are stated against.
+std::string DesktopEntryAsRead(std::string_view text);
 
 // Whether a Desktop Entry value can hold the text as it stands: valid UTF-8 without control
 // characters (a line break would end the line it stands on).
