@@ -2,7 +2,6 @@
 
 #include "core/dpi.hpp"
 #include "core/popup.hpp"
-#include "x11/application.hpp"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Window.H>
@@ -15,9 +14,11 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace velmora::x11 {
 
@@ -283,23 +284,9 @@ private:
     bool m_closed = false;
 };
 
-std::vector<std::string> ShortcutKeyNames(std::uint16_t shortcut) {
-    std::string key = platform::ShortcutKeyName(shortcut);
-    if (key.empty())
-        return {};
-    std::vector<std::string> names;
-    if (shortcut & platform::ShortcutCtrl)
-        names.emplace_back("Control");
-    if (shortcut & platform::ShortcutAlt)
-        names.emplace_back("Alt");
-    if (shortcut & platform::ShortcutShift)
-        names.emplace_back("Shift");
-    names.push_back(std::move(key));
-    return names;
-}
-
-X11PopupMenu::X11PopupMenu(X11Application& application, std::vector<platform::MenuItemDesign> items)
-    : m_application(application), m_items(std::move(items)) {}
+X11PopupMenu::X11PopupMenu(platform::ApplicationBase& application, int dpi,
+                           std::vector<platform::MenuItemDesign> items)
+    : m_application(application), m_dpi(dpi), m_items(std::move(items)) {}
 
 void X11PopupMenu::Popup(Point at) {
     // Asked for while it is open (a host's request handled in the menu's own loop): the open menu
@@ -337,7 +324,7 @@ void X11PopupMenu::Popup(Point at) {
     for (const Row& row : rows)
         itemOf.push_back(row.item);
 
-    MenuWindow menu(std::move(rows), m_application.dpi());
+    MenuWindow menu(std::move(rows), m_dpi);
     m_open = &menu;
     const std::optional<std::size_t> chosen = menu.Run(at, [this] { return m_application.Terminated(); });
     m_open = nullptr;

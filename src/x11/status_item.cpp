@@ -3,7 +3,6 @@
 #include "core/accelerators.hpp"
 #include "core/icon.hpp"
 #include "x11/double_click.hpp"
-#include "x11/menu.hpp"
 
 #include <chrono>
 #include <iterator>
@@ -71,6 +70,23 @@ std::string BusLabel(std::string_view marked) {
         label += marked[i];
     }
     return label;
+}
+
+// A shortcut named as dbusmenu and the desktops name its keys: the modifiers, then the key ("Alt",
+// "F4"); empty for none, or for a key without a name here.
+std::vector<std::string> ShortcutKeyNames(std::uint16_t shortcut) {
+    std::string key = platform::ShortcutKeyName(shortcut);
+    if (key.empty())
+        return {};
+    std::vector<std::string> names;
+    if (shortcut & platform::ShortcutCtrl)
+        names.emplace_back("Control");
+    if (shortcut & platform::ShortcutAlt)
+        names.emplace_back("Alt");
+    if (shortcut & platform::ShortcutShift)
+        names.emplace_back("Shift");
+    names.push_back(std::move(key));
+    return names;
 }
 
 // Appends the clock face at every size hosts ask for, as a(iiay) of ARGB32 in network byte order.
