@@ -1,5 +1,6 @@
 #include "x11/menu.hpp"
 
+#include "core/accelerators.hpp"
 #include "core/dpi.hpp"
 #include "core/popup.hpp"
 
@@ -304,16 +305,8 @@ void X11PopupMenu::Popup(Point at) {
                 rows.back().separatorAfter = true;
             continue;
         }
-        // "&&" is a plain '&'; the one '&' before a letter marks the accelerator.
-        Row row{i, {}, std::string::npos, {}, m_items[i].isDefault, false};
-        const std::string& label = labels[i];
-        for (std::size_t k = 0; k < label.size(); ++k) {
-            if (label[k] == '&' && k + 1 < label.size()) {
-                if (label[++k] != '&')
-                    row.marked = row.text.size();
-            }
-            row.text += label[k];
-        }
+        ShownCaption shown = ReadCaption(labels[i]);
+        Row row{i, std::move(shown.text), shown.accelerator, {}, m_items[i].isDefault, false};
         if (const int shortcut = FltkShortcut(m_items[i].shortcut))
             row.shortcut = fl_shortcut_label(static_cast<unsigned>(shortcut));
         rows.push_back(std::move(row));

@@ -56,18 +56,15 @@ int ReadWanted(sd_bus_message* call, unsigned& wanted) {
     return r < 0 ? r : sd_bus_message_exit_container(call);
 }
 
-// A caption with its accelerator marked by '&' (and "&&" for a plain '&'), in dbusmenu's spelling:
-// '_' before the mnemonic, "__" for a plain underscore.
-std::string BusLabel(std::string_view marked) {
+// A caption with its accelerator marked by '&', in dbusmenu's spelling: '_' before the mnemonic,
+// "__" for a plain underscore.
+std::string BusLabel(std::string_view caption) {
+    const ShownCaption shown = ReadCaption(caption);
     std::string label;
-    for (std::size_t i = 0; i < marked.size(); ++i) {
-        if (marked[i] == '&' && i + 1 < marked.size()) {
-            if (marked[++i] != '&')
-                label += '_';
-        } else if (marked[i] == '_') {
+    for (std::size_t i = 0; i < shown.text.size(); ++i) {
+        if (i == shown.accelerator || shown.text[i] == '_')
             label += '_';
-        }
-        label += marked[i];
+        label += shown.text[i];
     }
     return label;
 }
@@ -234,10 +231,7 @@ int NotifierWatcher::OnHostAnswer(sd_bus_message* reply, void* data, sd_bus_erro
 StatusItem::StatusItem(SessionBus& bus, std::string tip, const std::vector<platform::MenuItemDesign>& menu,
                        Events events)
     : m_tip(std::move(tip)), m_events(std::move(events)) {
-    std::vector<std::string_view> captions;
-    for (const platform::MenuItemDesign& item : menu)
-        captions.push_back(item.caption);
-    const std::vector<std::string> labels = WithAccelerators(captions);
+    const std::vector<std::string> labels = platform::MenuCaptions(menu);
     for (std::size_t i = 0; i < menu.size(); ++i)
         m_menu.push_back({BusLabel(labels[i]), menu[i].caption == "-", ShortcutKeyNames(menu[i].shortcut)});
 
