@@ -18,6 +18,8 @@ logged() {
 
 echo "== format"
 git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror
+tests/scripts/include_cycles_test.sh
+scripts/include_cycles.py
 
 echo "== linux"
 cmake --workflow --preset ci-linux

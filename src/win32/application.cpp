@@ -151,7 +151,7 @@ std::unique_ptr<platform::InstanceGuard> Application::ClaimInstance() {
 
 std::unique_ptr<platform::PopupMenu>
 Application::CreatePopupMenu(std::vector<platform::MenuItemDesign> items) {
-    return std::make_unique<PopupMenu>(*this, std::move(items));
+    return std::make_unique<PopupMenu>(*this, Window(), std::move(items));
 }
 
 std::unique_ptr<platform::Registry> Application::CreateRegistry(std::uint32_t access) {

@@ -1,7 +1,6 @@
 #include "win32/controls.hpp"
 
 #include "core/icon.hpp"
-#include "win32/form.hpp"
 #include "win32/text.hpp"
 
 #include <algorithm>
@@ -10,7 +9,7 @@
 
 namespace velmora::win32 {
 
-Label::Label(Form& form, const platform::LabelDesign& design, std::function<void()> onClick)
+Label::Label(const ControlHost& form, const platform::LabelDesign& design, std::function<void()> onClick)
     : m_form(form), m_designLeft(design.left), m_designTop(design.top),
       m_designWrapWidth(design.wordWrap ? design.width : 0), m_face(Widen(design.font.face)),
       m_fontHeight(design.font.height), m_underline(design.font.underline), m_handCursor(design.handCursor),
@@ -69,7 +68,7 @@ void Label::Paint(HDC dc) const {
 namespace {
 
 // The system's message font at the form's density, as dialog buttons have it.
-FontHandle ButtonFont(const Form& form) {
+FontHandle ButtonFont(const ControlHost& form) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0,
@@ -80,7 +79,7 @@ FontHandle ButtonFont(const Form& form) {
 
 } // namespace
 
-Button::Button(Form& form, const platform::ButtonDesign& design)
+Button::Button(const ControlHost& form, const platform::ButtonDesign& design)
     : m_form(form), m_design{design.left, design.top, design.width, design.height},
       m_caption(Widen(design.caption)), m_isDefault(design.isDefault), m_modalResult(design.modalResult) {}
 
@@ -138,7 +137,7 @@ BitmapHandle ClockBitmap(int size) {
 
 } // namespace
 
-Picture::Picture(Form& form, const platform::PictureDesign& design)
+Picture::Picture(const ControlHost& form, const platform::PictureDesign& design)
     : m_form(form), m_design{design.left, design.top, design.width, design.height} {
     Scale();
 }

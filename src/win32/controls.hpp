@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/dpi.hpp"
 #include "platform/platform.hpp"
 #include "win32/unique_handle.hpp"
 
@@ -10,7 +11,19 @@
 
 namespace velmora::win32 {
 
-class Form;
+// What a control needs of the form it is on: the window it lives in, the density it is laid out
+// at, and a repaint when what it shows has changed.
+class ControlHost {
+public:
+    virtual HWND Window() const = 0;
+    virtual int Dpi() const = 0;
+    virtual void Invalidate() const = 0;
+    // A design value (pixels at 96 dpi) in pixels of the screen the form is on.
+    int Scale(int designValue) const { return ScaleForDpi(designValue, Dpi()); }
+
+protected:
+    ~ControlHost() = default;
+};
 
 // A control's place and size in pixels at 96 dpi.
 struct DesignBox {
@@ -23,7 +36,7 @@ struct DesignBox {
 // A label drawn by its form in its own font; it measures its text as soon as it is set.
 class Label final : public platform::Label {
 public:
-    Label(Form& form, const platform::LabelDesign& design, std::function<void()> onClick);
+    Label(const ControlHost& form, const platform::LabelDesign& design, std::function<void()> onClick);
 
     void SetCaption(std::string_view caption) override;
     int Width() const override { return m_width; }
@@ -40,7 +53,7 @@ private:
     UINT Format() const { return DT_NOPREFIX | (m_wrapWidth ? DT_WORDBREAK : DT_SINGLELINE); }
     void Measure();
 
-    Form& m_form;
+    const ControlHost& m_form;
     // The design, in pixels at 96 dpi.
     int m_designLeft;
     int m_designTop;
@@ -68,7 +81,7 @@ private:
 // hidden, as the About box mostly is, need not pay for.
 class Button final : public platform::Control {
 public:
-    Button(Form& form, const platform::ButtonDesign& design);
+    Button(const ControlHost& form, const platform::ButtonDesign& design);
 
     // Null until the button's form was first shown.
     HWND Window() const { return m_window; }
@@ -79,7 +92,7 @@ public:
     void Scale();
 
 private:
-    Form& m_form;
+    const ControlHost& m_form;
     DesignBox m_design;
     std::wstring m_caption;
     bool m_isDefault;
@@ -93,14 +106,14 @@ private:
 // smaller side), centred in it and blended over the form's background.
 class Picture final : public platform::Control {
 public:
-    Picture(Form& form, const platform::PictureDesign& design);
+    Picture(const ControlHost& form, const platform::PictureDesign& design);
 
     void Paint(HDC dc) const;
     // Draws the picture anew at its form's density.
     void Scale();
 
 private:
-    Form& m_form;
+    const ControlHost& m_form;
     DesignBox m_design;
     int m_size = 0;
     int m_left = 0;

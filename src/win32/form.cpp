@@ -1,6 +1,5 @@
 #include "win32/form.hpp"
 
-#include "core/dpi.hpp"
 #include "win32/application.hpp"
 #include "win32/controls.hpp"
 #include "win32/menu.hpp"
@@ -177,10 +176,6 @@ void Form::RunModal() {
 
 void Form::InheritedWndProc(platform::Message& message) {
     message.result = OwnHandling(Window(), message.msg, message.wParam, message.lParam);
-}
-
-int Form::Scale(int designValue) const {
-    return ScaleForDpi(designValue, m_dpi);
 }
 
 // A hidden window is painted whole when it is shown: until then there is nothing to repaint.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/application_base.hpp"
+#include "win32/controls.hpp"
 #include "win32/unique_handle.hpp"
 
 #include <optional>
@@ -11,14 +12,11 @@
 namespace velmora::win32 {
 
 class Application;
-class Button;
-class Label;
-class Picture;
 class PopupMenu;
 
 // A form: a popup window owned by the application window, which paints its labels and picture
 // itself and holds its buttons as child windows.
-class Form final : public platform::FormBase {
+class Form final : public platform::FormBase, public ControlHost {
 public:
     Form(Application& application, const platform::FormDesign& design, platform::FormEvents events);
     ~Form() override;
@@ -40,11 +38,9 @@ public:
     void SetPopupMenu(platform::PopupMenu& menu) override;
     void InheritedWndProc(platform::Message& message) override;
 
-    HWND Window() const { return m_window.get(); }
-    int Dpi() const { return m_dpi; }
-    // A design value (pixels at 96 dpi) in pixels of the screen the form is on.
-    int Scale(int designValue) const;
-    void Invalidate() const;
+    HWND Window() const override { return m_window.get(); }
+    int Dpi() const override { return m_dpi; }
+    void Invalidate() const override;
     // Gives the window the frame the program set while it was hidden (see Place).
     void PlaceHeldFrame();
     void KeepOnTop(bool onTop) override;

@@ -1,10 +1,10 @@
 #include "win32/menu.hpp"
 
-#include "win32/application.hpp"
 #include "win32/text.hpp"
 #include "win32/unique_handle.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace velmora::win32 {
@@ -26,8 +26,9 @@ constexpr LPARAM AltHeld = 1 << 29;
 
 } // namespace
 
-PopupMenu::PopupMenu(Application& application, std::vector<platform::MenuItemDesign> items)
-    : m_application(application), m_items(std::move(items)) {}
+PopupMenu::PopupMenu(platform::ApplicationBase& application, HWND owner,
+                     std::vector<platform::MenuItemDesign> items)
+    : m_application(application), m_owner(owner), m_items(std::move(items)) {}
 
 void PopupMenu::Popup(Point at) {
     const std::vector<std::string> labels = platform::MenuCaptions(m_items);
@@ -52,12 +53,11 @@ void PopupMenu::Popup(Point at) {
     // Opened from the notification area, the program is in the background: a menu whose owner is not
     // the foreground window does not close when the user clicks elsewhere, and without a message
     // after it the switch is not finished and the next menu closes again at once.
-    const HWND owner = m_application.Window();
-    SetForegroundWindow(owner);
+    SetForegroundWindow(m_owner);
     const auto chosen = static_cast<std::size_t>(TrackPopupMenu(
         menu.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y,
-        0, owner, nullptr));
-    PostMessageW(owner, WM_NULL, 0, 0);
+        0, m_owner, nullptr));
+    PostMessageW(m_owner, WM_NULL, 0, 0);
     // After the menu's own loop has ended, as the command message of a chosen item would arrive.
     if (chosen > 0 && m_items[chosen - 1].onClick)
         m_application.Post(m_items[chosen - 1].onClick);

@@ -275,7 +275,7 @@ void X11Application::ShellOpen(std::string_view address) {
 
 std::unique_ptr<platform::PopupMenu>
 X11Application::CreatePopupMenu(std::vector<platform::MenuItemDesign> items) {
-    return std::make_unique<X11PopupMenu>(*this, std::move(items));
+    return std::make_unique<X11PopupMenu>(*this, m_dpi, std::move(items));
 }
 
 bool X11Application::NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) {

@@ -1,8 +1,8 @@
 #include "x11/menu.hpp"
 
+#include "core/accelerators.hpp"
 #include "core/dpi.hpp"
 #include "core/popup.hpp"
-#include "x11/application.hpp"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Window.H>
@@ -15,9 +15,11 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace velmora::x11 {
 
@@ -283,23 +285,9 @@ private:
     bool m_closed = false;
 };
 
-std::vector<std::string> ShortcutKeyNames(std::uint16_t shortcut) {
-    std::string key = platform::ShortcutKeyName(shortcut);
-    if (key.empty())
-        return {};
-    std::vector<std::string> names;
-    if (shortcut & platform::ShortcutCtrl)
-        names.emplace_back("Control");
-    if (shortcut & platform::ShortcutAlt)
-        names.emplace_back("Alt");
-    if (shortcut & platform::ShortcutShift)
-        names.emplace_back("Shift");
-    names.push_back(std::move(key));
-    return names;
-}
-
-X11PopupMenu::X11PopupMenu(X11Application& application, std::vector<platform::MenuItemDesign> items)
-    : m_application(application), m_items(std::move(items)) {}
+X11PopupMenu::X11PopupMenu(platform::ApplicationBase& application, int dpi,
+                           std::vector<platform::MenuItemDesign> items)
+    : m_application(application), m_dpi(dpi), m_items(std::move(items)) {}
 
 void X11PopupMenu::Popup(Point at) {
     // Asked for while it is open (a host's request handled in the menu's own loop): the open menu
@@ -317,16 +305,8 @@ void X11PopupMenu::Popup(Point at) {
                 rows.back().separatorAfter = true;
             continue;
         }
-        // "&&" is a plain '&'; the one '&' before a letter marks the accelerator.
-        Row row{i, {}, std::string::npos, {}, m_items[i].isDefault, false};
-        const std::string& label = labels[i];
-        for (std::size_t k = 0; k < label.size(); ++k) {
-            if (label[k] == '&' && k + 1 < label.size()) {
-                if (label[++k] != '&')
-                    row.marked = row.text.size();
-            }
-            row.text += label[k];
-        }
+        ShownCaption shown = ReadCaption(labels[i]);
+        Row row{i, std::move(shown.text), shown.accelerator, {}, m_items[i].isDefault, false};
         if (const int shortcut = FltkShortcut(m_items[i].shortcut))
             row.shortcut = fl_shortcut_label(static_cast<unsigned>(shortcut));
         rows.push_back(std::move(row));
@@ -337,7 +317,7 @@ void X11PopupMenu::Popup(Point at) {
     for (const Row& row : rows)
         itemOf.push_back(row.item);
 
-    MenuWindow menu(std::move(rows), m_application.dpi());
+    MenuWindow menu(std::move(rows), m_dpi);
     m_open = &menu;
     const std::optional<std::size_t> chosen = menu.Run(at, [this] { return m_application.Terminated(); });
     m_open = nullptr;

@@ -1,24 +1,18 @@
 #pragma once
 
-#include "platform/platform.hpp"
+#include "platform/application_base.hpp"
 
-#include <cstdint>
-#include <string>
 #include <vector>
 
 namespace velmora::x11 {
 
-class X11Application;
-
-// A shortcut as form descriptions store it, named as dbusmenu and the desktops name its keys: the
-// modifiers, then the key ("Alt", "F4"); empty for none, or for a key without a name here.
-std::vector<std::string> ShortcutKeyNames(std::uint16_t shortcut);
-
 // A popup menu drawn by FLTK: the default item bold, separators as lines, shortcuts in their
-// column, accelerators worked out afresh each time it opens.
+// column, accelerators worked out afresh each time it opens. Of the application it needs only its
+// loop (the chosen item's command is posted to it, and its end closes the menu) and the density.
 class X11PopupMenu : public platform::PopupMenu {
 public:
-    X11PopupMenu(X11Application& application, std::vector<platform::MenuItemDesign> items);
+    X11PopupMenu(platform::ApplicationBase& application, int dpi,
+                 std::vector<platform::MenuItemDesign> items);
 
     void Popup(Point at) override;
     // The item whose shortcut a key is (an FLTK key with its modifier bits), if any.
@@ -28,7 +22,8 @@ public:
 private:
     class MenuWindow;
 
-    X11Application& m_application;
+    platform::ApplicationBase& m_application;
+    int m_dpi;
     std::vector<platform::MenuItemDesign> m_items;
     MenuWindow* m_open = nullptr; // while it runs
 };

@@ -3,7 +3,6 @@
 #include "core/accelerators.hpp"
 #include "core/icon.hpp"
 #include "x11/double_click.hpp"
-#include "x11/menu.hpp"
 
 #include <chrono>
 #include <iterator>
@@ -57,20 +56,39 @@ int ReadWanted(sd_bus_message* call, unsigned& wanted) {
     return r < 0 ? r : sd_bus_message_exit_container(call);
 }
 
-// A caption with its accelerator marked by '&' (and "&&" for a plain '&'), in dbusmenu's spelling:
-// '_' before the mnemonic, "__" for a plain underscore.
-std::string BusLabel(std::string_view marked) {
+// A caption with its accelerator marked by '&', in dbusmenu's spelling: '_' before the mnemonic,
+// "__" for a plain underscore.
+std::string BusLabel(std::string_view caption) {
+    const ShownCaption shown = ReadCaption(caption);
     std::string label;
-    for (std::size_t i = 0; i < marked.size(); ++i) {
-        if (marked[i] == '&' && i + 1 < marked.size()) {
-            if (marked[++i] != '&')
-                label += '_';
-        } else if (marked[i] == '_') {
+    for (std::size_t i = 0; i < shown.text.size(); ++i) {
+        if (i == shown.accelerator || shown.text[i] == '_')
             label += '_';
-        }
-        label += marked[i];
+        label += shown.text[i];
     }
     return label;
+}
+
+// A shortcut named as dbusmenu and the desktops name its keys: the modifiers, then the key ("Alt",
+// "F4"); empty for none, or for a key without a name here.
+std::vector<std::string> ShortcutKeyNames(std::uint16_t shortcut) {
+    std::string key = platform::ShortcutKeyName(shortcut);
+    if (key.empty())
+        return {};
+    std::vector<std::string> names;
+    if (shortcut & platform::ShortcutCtrl)
+        names.emplace_back("Control");
+    if (shortcut & platform::ShortcutAlt)
+        names.emplace_back("Alt");
+    if (shortcut & platform::ShortcutShift)
+        names.emplace_back("Shift");
+    names.push_back(std::move(key));
+    return names;
+}
+
+// The answer to a call about an id or a property no entry has.
+int NoSuchItem(sd_bus_error* error) {
+    return sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, "No such menu item or property");
 }
 
 // Appends the clock face at every size hosts ask for, as a(iiay) of ARGB32 in network byte order.
@@ -218,10 +236,7 @@ int NotifierWatcher::OnHostAnswer(sd_bus_message* reply, void* data, sd_bus_erro
 StatusItem::StatusItem(SessionBus& bus, std::string tip, const std::vector<platform::MenuItemDesign>& menu,
                        Events events)
     : m_tip(std::move(tip)), m_events(std::move(events)) {
-    std::vector<std::string_view> captions;
-    for (const platform::MenuItemDesign& item : menu)
-        captions.push_back(item.caption);
-    const std::vector<std::string> labels = WithAccelerators(captions);
+    const std::vector<std::string> labels = platform::MenuCaptions(menu);
     for (std::size_t i = 0; i < menu.size(); ++i)
         m_menu.push_back({BusLabel(labels[i]), menu[i].caption == "-", ShortcutKeyNames(menu[i].shortcut)});
 
@@ -382,111 +397,115 @@ bool StatusItem::Clicks(int id, std::string_view event) const {
     return id > 0 && event == "clicked" && !m_menu[static_cast<std::size_t>(id) - 1].separator;
 }
 
+template <StatusItem::MenuMethod method>
 int StatusItem::OnMenuCall(sd_bus_message* call, void* data, sd_bus_error* error) {
     const auto& self = *static_cast<const StatusItem*>(data);
     BusMessage reply;
     int r = sd_bus_message_new_method_return(call, reply.out());
     if (r >= 0)
-        r = self.MenuReply(call, reply.get(), error);
+        r = (self.*method)(call, reply.get(), error);
     // An error set in the error (a negative result) becomes the error reply.
     return r < 0 ? r : sd_bus_send(nullptr, reply.get(), nullptr);
 }
 
-int StatusItem::MenuReply(sd_bus_message* call, sd_bus_message* reply, sd_bus_error* error) const {
-    const std::string_view member = sd_bus_message_get_member(call);
-    const auto noSuchItem = [error] {
-        return sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, "No such menu item or property");
-    };
-    if (member == "GetLayout") {
-        int parent = 0, depth = 0;
-        unsigned wanted = 0;
-        int r = sd_bus_message_read(call, "ii", &parent, &depth);
+int StatusItem::GetLayout(sd_bus_message* call, sd_bus_message* reply, sd_bus_error* error) const {
+    int parent = 0, depth = 0;
+    unsigned wanted = 0;
+    int r = sd_bus_message_read(call, "ii", &parent, &depth);
+    if (r >= 0)
+        r = ReadWanted(call, wanted);
+    if (r < 0 || !Known(parent))
+        return NoSuchItem(error);
+    // The menu never changes, so its layout keeps its first revision.
+    r = sd_bus_message_append(reply, "u", 1u);
+    return r < 0 ? r : AppendLayout(reply, parent, wanted, parent == 0 && depth != 0);
+}
+
+int StatusItem::GetGroupProperties(sd_bus_message* call, sd_bus_message* reply, sd_bus_error*) const {
+    const void* array = nullptr;
+    std::size_t size = 0;
+    unsigned wanted = 0;
+    int r = sd_bus_message_read_array(call, 'i', &array, &size);
+    if (r >= 0)
+        r = ReadWanted(call, wanted);
+    // Each entry once, in the menu's order, however often it is asked for; none asked for is every
+    // one, and ids of no entry are passed over.
+    std::vector<bool> asked(m_menu.size() + 1, size == 0);
+    const auto* ids = static_cast<const std::int32_t*>(array);
+    for (std::size_t i = 0; r >= 0 && i < size / sizeof *ids; ++i)
+        if (Known(ids[i]))
+            asked[static_cast<std::size_t>(ids[i])] = true;
+    if (r >= 0)
+        r = sd_bus_message_open_container(reply, 'a', "(ia{sv})");
+    for (std::size_t id = 0; r >= 0 && id < asked.size(); ++id) {
+        if (!asked[id])
+            continue;
+        r = sd_bus_message_open_container(reply, 'r', "ia{sv}");
         if (r >= 0)
-            r = ReadWanted(call, wanted);
-        if (r < 0 || !Known(parent))
-            return noSuchItem();
-        // The menu never changes, so its layout keeps its first revision.
-        r = sd_bus_message_append(reply, "u", 1u);
-        return r < 0 ? r : AppendLayout(reply, parent, wanted, parent == 0 && depth != 0);
-    }
-    if (member == "GetGroupProperties") {
-        const void* array = nullptr;
-        std::size_t size = 0;
-        unsigned wanted = 0;
-        int r = sd_bus_message_read_array(call, 'i', &array, &size);
+            r = sd_bus_message_append(reply, "i", static_cast<int>(id));
         if (r >= 0)
-            r = ReadWanted(call, wanted);
-        // Each entry once, in the menu's order, however often it is asked for; none asked for is
-        // every one, and ids of no entry are passed over.
-        std::vector<bool> asked(m_menu.size() + 1, size == 0);
-        const auto* ids = static_cast<const std::int32_t*>(array);
-        for (std::size_t i = 0; r >= 0 && i < size / sizeof *ids; ++i)
-            if (Known(ids[i]))
-                asked[static_cast<std::size_t>(ids[i])] = true;
+            r = AppendProperties(reply, static_cast<int>(id), wanted);
         if (r >= 0)
-            r = sd_bus_message_open_container(reply, 'a', "(ia{sv})");
-        for (std::size_t id = 0; r >= 0 && id < asked.size(); ++id) {
-            if (!asked[id])
-                continue;
-            r = sd_bus_message_open_container(reply, 'r', "ia{sv}");
-            if (r >= 0)
-                r = sd_bus_message_append(reply, "i", static_cast<int>(id));
-            if (r >= 0)
-                r = AppendProperties(reply, static_cast<int>(id), wanted);
-            if (r >= 0)
-                r = sd_bus_message_close_container(reply);
-        }
-        return r >= 0 ? sd_bus_message_close_container(reply) : r;
+            r = sd_bus_message_close_container(reply);
     }
-    if (member == "GetProperty") {
-        int id = 0;
-        const char* name = nullptr;
-        if (sd_bus_message_read(call, "is", &id, &name) < 0 || !Known(id) || !name ||
-            !(Properties(id) & PropertyOf(name)))
-            return noSuchItem();
-        return AppendValue(reply, id, name);
-    }
-    if (member == "Event") {
+    return r >= 0 ? sd_bus_message_close_container(reply) : r;
+}
+
+int StatusItem::GetProperty(sd_bus_message* call, sd_bus_message* reply, sd_bus_error* error) const {
+    int id = 0;
+    const char* name = nullptr;
+    if (sd_bus_message_read(call, "is", &id, &name) < 0 || !Known(id) || !name ||
+        !(Properties(id) & PropertyOf(name)))
+        return NoSuchItem(error);
+    return AppendValue(reply, id, name);
+}
+
+int StatusItem::Event(sd_bus_message* call, sd_bus_message*, sd_bus_error* error) const {
+    int id = 0;
+    const char* event = nullptr;
+    if (sd_bus_message_read(call, "is", &id, &event) < 0 || !event || !Known(id))
+        return NoSuchItem(error);
+    if (Clicks(id, event))
+        m_events.onMenuItem(static_cast<std::size_t>(id) - 1);
+    return 0;
+}
+
+int StatusItem::EventGroup(sd_bus_message* call, sd_bus_message* reply, sd_bus_error*) const {
+    std::vector<int> unknown;
+    std::vector<bool> clicked(m_menu.size());
+    int r = sd_bus_message_enter_container(call, 'a', "(isvu)");
+    while (r > 0 && (r = sd_bus_message_enter_container(call, 'r', "isvu")) > 0) {
         int id = 0;
         const char* event = nullptr;
-        if (sd_bus_message_read(call, "is", &id, &event) < 0 || !event || !Known(id))
-            return noSuchItem();
-        if (Clicks(id, event))
-            m_events.onMenuItem(static_cast<std::size_t>(id) - 1);
-        return 0;
+        r = sd_bus_message_read(call, "is", &id, &event);
+        if (r >= 0 && !(event && Known(id)))
+            unknown.push_back(id);
+        else if (r >= 0 && Clicks(id, event))
+            clicked[static_cast<std::size_t>(id) - 1] = true;
+        if (r >= 0)
+            r = sd_bus_message_skip(call, "vu");
+        if (r >= 0)
+            r = sd_bus_message_exit_container(call);
     }
-    if (member == "EventGroup") {
-        std::vector<int> unknown;
-        std::vector<bool> clicked(m_menu.size());
-        int r = sd_bus_message_enter_container(call, 'a', "(isvu)");
-        while (r > 0 && (r = sd_bus_message_enter_container(call, 'r', "isvu")) > 0) {
-            int id = 0;
-            const char* event = nullptr;
-            r = sd_bus_message_read(call, "is", &id, &event);
-            if (r >= 0 && !(event && Known(id)))
-                unknown.push_back(id);
-            else if (r >= 0 && Clicks(id, event))
-                clicked[static_cast<std::size_t>(id) - 1] = true;
-            if (r >= 0)
-                r = sd_bus_message_skip(call, "vu");
-            if (r >= 0)
-                r = sd_bus_message_exit_container(call);
-        }
-        // An entry clicked more than once in one group runs its command once.
-        for (std::size_t index = 0; r >= 0 && index < clicked.size(); ++index)
-            if (clicked[index])
-                m_events.onMenuItem(index);
-        return r < 0 ? r
-                     : sd_bus_message_append_array(reply, 'i', unknown.data(), unknown.size() * sizeof(int));
-    }
-    // AboutToShow and AboutToShowGroup: nothing of the menu changes before it is shown.
-    if (member == "AboutToShow")
-        return sd_bus_message_append(reply, "b", 0);
+    // An entry clicked more than once in one group runs its command once.
+    for (std::size_t index = 0; r >= 0 && index < clicked.size(); ++index)
+        if (clicked[index])
+            m_events.onMenuItem(index);
+    return r < 0 ? r : sd_bus_message_append_array(reply, 'i', unknown.data(), unknown.size() * sizeof(int));
+}
+
+// Nothing of the menu changes before it is shown: there is nothing to update, and no entry unknown.
+int StatusItem::AboutToShow(sd_bus_message*, sd_bus_message* reply, sd_bus_error*) const {
+    return sd_bus_message_append(reply, "b", 0);
+}
+
+int StatusItem::AboutToShowGroup(sd_bus_message*, sd_bus_message* reply, sd_bus_error*) const {
     return sd_bus_message_append(reply, "aiai", 0, 0);
 }
 
 const sd_bus_vtable* StatusItem::ItemTable() {
     constexpr auto Const = SD_BUS_VTABLE_PROPERTY_CONST;
+    constexpr auto Anyone = SD_BUS_VTABLE_UNPRIVILEGED;
     static const sd_bus_vtable table[] = {
         SD_BUS_VTABLE_START(0),
         SD_BUS_PROPERTY("Category", "s", ItemProperty, 0, Const),
@@ -505,10 +524,10 @@ const sd_bus_vtable* StatusItem::ItemTable() {
         SD_BUS_PROPERTY("ToolTip", "(sa(iiay)ss)", ItemProperty, 0, Const),
         SD_BUS_PROPERTY("ItemIsMenu", "b", ItemProperty, 0, Const),
         SD_BUS_PROPERTY("Menu", "o", ItemProperty, 0, Const),
-        SD_BUS_METHOD("ContextMenu", "ii", "", OnItemCall, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_METHOD("Activate", "ii", "", OnItemCall, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_METHOD("SecondaryActivate", "ii", "", OnItemCall, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_METHOD("Scroll", "is", "", OnItemCall, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_METHOD("ContextMenu", "ii", "", OnItemCall, Anyone),
+        SD_BUS_METHOD("Activate", "ii", "", OnItemCall, Anyone),
+        SD_BUS_METHOD("SecondaryActivate", "ii", "", OnItemCall, Anyone),
+        SD_BUS_METHOD("Scroll", "is", "", OnItemCall, Anyone),
         SD_BUS_SIGNAL("NewTitle", "", 0),
         SD_BUS_SIGNAL("NewIcon", "", 0),
         SD_BUS_SIGNAL("NewAttentionIcon", "", 0),
@@ -522,19 +541,21 @@ const sd_bus_vtable* StatusItem::ItemTable() {
 
 const sd_bus_vtable* StatusItem::MenuTable() {
     constexpr auto Const = SD_BUS_VTABLE_PROPERTY_CONST;
+    constexpr auto Anyone = SD_BUS_VTABLE_UNPRIVILEGED;
     static const sd_bus_vtable table[] = {
         SD_BUS_VTABLE_START(0),
         SD_BUS_PROPERTY("Version", "u", MenuProperty, 0, Const),
         SD_BUS_PROPERTY("TextDirection", "s", MenuProperty, 0, Const),
         SD_BUS_PROPERTY("Status", "s", MenuProperty, 0, Const),
         SD_BUS_PROPERTY("IconThemePath", "as", MenuProperty, 0, Const),
-        SD_BUS_METHOD("GetLayout", "iias", "u(ia{sv}av)", OnMenuCall, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_METHOD("GetGroupProperties", "aias", "a(ia{sv})", OnMenuCall, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_METHOD("GetProperty", "is", "v", OnMenuCall, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_METHOD("Event", "isvu", "", OnMenuCall, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_METHOD("EventGroup", "a(isvu)", "ai", OnMenuCall, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_METHOD("AboutToShow", "i", "b", OnMenuCall, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_METHOD("AboutToShowGroup", "ai", "aiai", OnMenuCall, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_METHOD("GetLayout", "iias", "u(ia{sv}av)", OnMenuCall<&StatusItem::GetLayout>, Anyone),
+        SD_BUS_METHOD("GetGroupProperties", "aias", "a(ia{sv})", OnMenuCall<&StatusItem::GetGroupProperties>,
+                      Anyone),
+        SD_BUS_METHOD("GetProperty", "is", "v", OnMenuCall<&StatusItem::GetProperty>, Anyone),
+        SD_BUS_METHOD("Event", "isvu", "", OnMenuCall<&StatusItem::Event>, Anyone),
+        SD_BUS_METHOD("EventGroup", "a(isvu)", "ai", OnMenuCall<&StatusItem::EventGroup>, Anyone),
+        SD_BUS_METHOD("AboutToShow", "i", "b", OnMenuCall<&StatusItem::AboutToShow>, Anyone),
+        SD_BUS_METHOD("AboutToShowGroup", "ai", "aiai", OnMenuCall<&StatusItem::AboutToShowGroup>, Anyone),
         SD_BUS_SIGNAL("ItemsPropertiesUpdated", "a(ia{sv})a(ias)", 0),
         SD_BUS_SIGNAL("LayoutUpdated", "ui", 0),
         SD_BUS_SIGNAL("ItemActivationRequested", "iu", 0),

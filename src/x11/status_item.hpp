@@ -86,8 +86,19 @@ private:
     static int MenuProperty(sd_bus* bus, const char* path, const char* interface, const char* property,
                             sd_bus_message* reply, void* self, sd_bus_error* error);
     static int OnItemCall(sd_bus_message* call, void* self, sd_bus_error* error);
-    static int OnMenuCall(sd_bus_message* call, void* self, sd_bus_error* error);
-    int MenuReply(sd_bus_message* call, sd_bus_message* reply, sd_bus_error* error) const;
+    // Each method of the exported menu has its handler, of the method's name, in the menu's table:
+    // it reads the call and appends the reply's values; a negative result, with the error set,
+    // becomes the error reply instead.
+    using MenuMethod = int (StatusItem::*)(sd_bus_message* call, sd_bus_message* reply,
+                                           sd_bus_error* error) const;
+    template <MenuMethod method> static int OnMenuCall(sd_bus_message* call, void* self, sd_bus_error* error);
+    int GetLayout(sd_bus_message* call, sd_bus_message* reply, sd_bus_error* error) const;
+    int GetGroupProperties(sd_bus_message* call, sd_bus_message* reply, sd_bus_error* error) const;
+    int GetProperty(sd_bus_message* call, sd_bus_message* reply, sd_bus_error* error) const;
+    int Event(sd_bus_message* call, sd_bus_message* reply, sd_bus_error* error) const;
+    int EventGroup(sd_bus_message* call, sd_bus_message* reply, sd_bus_error* error) const;
+    int AboutToShow(sd_bus_message* call, sd_bus_message* reply, sd_bus_error* error) const;
+    int AboutToShowGroup(sd_bus_message* call, sd_bus_message* reply, sd_bus_error* error) const;
     bool Known(int id) const { return id >= 0 && static_cast<std::size_t>(id) <= m_menu.size(); }
     // An entry's properties, as bits of the names dbusmenu gives them, and one of them appended as
     // a variant.

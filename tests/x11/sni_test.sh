@@ -3,7 +3,8 @@
 # status tray) and lxqt-panel. In each the item registers with the watcher and reads back, its icon
 # shows (the package's files installed as on a user's system, so that hosts find its icon by name),
 # a click toggles the readout, the host's own menu runs the program's commands, and the host
-# killed and started again five times gets the icon back. A watcher that appears after the start
+# killed and started again five times gets the icon back. Beside XFCE's panel each method of the
+# exported menu is called as hosts call it. A watcher that appears after the start
 # takes the icon from an XEmbed tray; a session bus that goes away leaves the icon in the XEmbed
 # tray, without a word.
 source "$(dirname "$0")/lib.sh"
@@ -97,6 +98,24 @@ check "its pixmaps are the clock face at 16 to 64 pixels" test "$(property IconP
 check "the menu's layout: the four commands with their mnemonics, the separator, Exit's Alt+F4" test \
     "$(bus --dest "$ITEM" --object-path /MenuBar --method com.canonical.dbusmenu.GetLayout -- 0 -1 '[]')" = \
     "(uint32 1, (0, {'children-display': <'submenu'>}, [<(1, {'label': <'_Show/Hide'>}, @av [])>, <(2, {'label': <'_About'>}, @av [])>, <(3, {'type': <'separator'>}, @av [])>, <(4, {'label': <'_Disable'>}, @av [])>, <(5, {'label': <'_Exit'>, 'shortcut': <[['Alt', 'F4']]>}, @av [])>]))"
+# The menu's other methods, called as hosts call them (each argument without spaces), and their
+# answers; an error answers nothing. None of these runs a command.
+while IFS='|' read -r method arguments answer; do
+    check "the menu's $method $arguments answers ${answer:-with an error}" test "$(bus --dest "$ITEM" \
+        --object-path /MenuBar --method "com.canonical.dbusmenu.$method" -- $arguments)" = "$answer"
+done <<'END'
+GetProperty|5 label|(<'_Exit'>,)
+GetProperty|5 shortcut|(<[['Alt', 'F4']]>,)
+GetProperty|3 label|
+GetProperty|6 label|
+GetGroupProperties|[5,1,5] ['label']|([(1, {'label': <'_Show/Hide'>}), (5, {'label': <'_Exit'>})],)
+GetGroupProperties|[3,9] []|([(3, {'type': <'separator'>})],)
+Event|9 'clicked' <0> 0|
+Event|0 'opened' <0> 0|()
+EventGroup|[(9,'clicked',<0>,0),(0,'opened',<0>,0)]|([9],)
+AboutToShow|0|(false,)
+AboutToShowGroup|[0,1]|(@ai [], @ai [])
+END
 check "a close request ends it" stop_program "$program"
 check_host xfce4-panel 0 30
 
