@@ -125,6 +125,27 @@ void Process::Kill() const {
     }
 }
 
+namespace {
+
+// The process-wide suspension only the system's native layer offers.
+void CallNative(const char* function, HANDLE process) {
+    using Native = LONG(WINAPI*)(HANDLE);
+    const auto call = reinterpret_cast<Native>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), function)));
+    if (!call || call(process) < 0)
+        throw std::runtime_error(std::string(function) + " failed");
+}
+
+} // namespace
+
+void Process::Suspend() const {
+    CallNative("NtSuspendProcess", m_process.get());
+}
+
+void Process::Resume() const {
+    CallNative("NtResumeProcess", m_process.get());
+}
+
 std::vector<HWND> Process::Windows(const wchar_t* className, const wchar_t* caption) const {
     struct Search {
         DWORD processId;

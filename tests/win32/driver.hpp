@@ -74,6 +74,9 @@ public:
     bool Running() const { return WaitForSingleObject(m_process.get(), 0) == WAIT_TIMEOUT; }
     DWORD ExitCode() const;
     void Kill() const;
+    // Stops every thread of it, as a debugger does, or lets them go on.
+    void Suspend() const;
+    void Resume() const;
 
     // Its top-level windows of a class (with that caption, when one is given), top first.
     std::vector<HWND> Windows(const wchar_t* className, const wchar_t* caption = nullptr) const;
