@@ -232,12 +232,6 @@ public:
     virtual void InheritedWndProc(Message& message) = 0;
 };
 
-// The taskbar's edge and rectangle in screen pixels, as the shell reports them.
-struct TaskbarPosition {
-    TaskbarEdge edge;
-    Rect rect;
-};
-
 // Why the taskbar could not be asked where it lies.
 enum class TaskbarFailure {
     NotFound,     // there is no taskbar to ask
@@ -342,7 +336,8 @@ public:
     virtual Rect WorkArea() = 0;
     // The shell's taskbar window, or 0 when there is none.
     virtual std::uintptr_t FindTaskbar() = 0;
-    // Where that taskbar lies; nothing when the shell refuses to say.
+    // Where that taskbar lies, as the shell reports it, with its window's frame and the screen that
+    // holds it; nothing when the shell refuses to say.
     virtual std::optional<TaskbarPosition> QueryTaskbarPosition(std::uintptr_t taskbar) = 0;
     // What the error box says of the failure, in the system's own terms; asked right after it, so
     // that the system's last error still tells why.
