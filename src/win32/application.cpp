@@ -98,9 +98,11 @@ void Application::HandleNextMessage() {
     for (platform::FormBase* form : Forms())
         static_cast<Form*>(form)->PlaceHeldFrame();
     MSG message;
-    if (GetMessageW(&message, nullptr, 0, 0) <= 0)
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0)
         LoopEnded();
-    else
+    // A message the system failed to hand over (Wine's, for one too large for it) is lost, not the loop.
+    else if (got > 0)
         Deliver(message);
 }
 

@@ -2,6 +2,7 @@
 
 #include "win32/window_class.hpp"
 
+#include <psapi.h>
 #include <shellapi.h>
 
 #include <cstring>
@@ -165,6 +166,15 @@ void CallNative(const char* function, HANDLE process) {
 }
 
 } // namespace
+
+SIZE_T Process::CommittedBytes() const {
+    // The page file's share, which is what Wine reports of it (its private usage reads 0).
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(m_process.get(), &counters, sizeof counters) || counters.PagefileUsage == 0)
+        throw SystemFailure("GetProcessMemoryInfo");
+    return counters.PagefileUsage;
+}
 
 void Process::Suspend() const {
     CallNative("NtSuspendProcess", m_process.get());

@@ -93,6 +93,8 @@ public:
     bool Running() const { return WaitForSingleObject(m_process.get(), 0) == WAIT_TIMEOUT; }
     DWORD ExitCode() const;
     void Kill() const;
+    // The memory committed to it, in bytes.
+    SIZE_T CommittedBytes() const;
     // Stops every thread of it, as a debugger does, or lets them go on.
     void Suspend() const;
     void Resume() const;
