@@ -60,7 +60,9 @@ private:
 
 // A desktop of Wine's own, in a window of the size given, with Wine's taskbar in it: a window 20
 // pixels tall along the bottom, of which the shell reports a one-pixel strip at the bottom of the
-// screen. The calling thread (which must have no window yet) works on it until this goes.
+// screen. The calling thread (which must have no window yet) works on it until this goes. Its
+// taskbar sets the work area Wine keeps for every desktop of the session: a test on one runs in a
+// session of its own.
 class ShellDesktop {
 public:
     ShellDesktop(std::wstring name, SIZE size);
