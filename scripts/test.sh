@@ -57,5 +57,8 @@ tests/package/same_bytes_test.sh build/ci-windows/src/win32/velmora3.exe "$secon
 # One Wine session for the Windows tests and the zip's. Now and then Wine fails to start a test's
 # process at all (no output, not even the test framework's first line): a test that fails is run
 # once more, so that a fault of ours fails twice.
-tests/win32/wine_desktop.sh bash -c 'ctest --preset ci-windows --repeat until-pass:2 &&
+tests/win32/wine_desktop.sh bash -c 'ctest --preset ci-windows -E "^ShellDesktopTest[.]" --repeat until-pass:2 &&
     tests/package/zip_test.sh build/ci-windows/packages/velmora3-*-win64.zip build/ci-windows/tests/win32/velmora3_exe_tests.exe'
+# A Wine desktop with a taskbar leaves its work area to every desktop of its session: its tests
+# get a session of their own.
+tests/win32/wine_desktop.sh ctest --preset ci-windows -R '^ShellDesktopTest[.]' --repeat until-pass:2

@@ -2,31 +2,64 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace velmora {
 
-Point DockTarget(TaskbarEdge edge, Rect taskbar, Rect workArea, Size window, Point current) {
-    switch (edge) {
-    case TaskbarEdge::Left:
-        return {taskbar.right, workArea.bottom - window.height};
-    case TaskbarEdge::Top:
-        return {workArea.right - window.width, taskbar.bottom};
-    case TaskbarEdge::Right:
-        return {taskbar.left - window.width, workArea.bottom - window.height};
-    case TaskbarEdge::Bottom:
-        return {workArea.right - window.width, taskbar.top - window.height};
-    default:
-        return current;
-    }
+namespace {
+
+int Clamp(int value, int low, int high) {
+    // Low wins where the two cross: a window larger than the screen keeps its top-left corner on it.
+    return std::max(low, std::min(value, high));
 }
 
-namespace {
+// The part of a rectangle on the screen; one wholly off it shrinks to the screen's nearest side.
+Rect OnScreen(Rect rect, Rect screen) {
+    return {Clamp(rect.left, screen.left, screen.right), Clamp(rect.top, screen.top, screen.bottom),
+            Clamp(rect.right, screen.left, screen.right), Clamp(rect.bottom, screen.top, screen.bottom)};
+}
+
+bool Overlap(Rect a, Rect b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The corner beside a taskbar lying in this rectangle; nothing for an edge the rule does not know.
+std::optional<Point> Beside(TaskbarEdge edge, Rect taskbar, Rect workArea, Size window) {
+    switch (edge) {
+    case TaskbarEdge::Left:
+        return Point{taskbar.right, workArea.bottom - window.height};
+    case TaskbarEdge::Top:
+        return Point{workArea.right - window.width, taskbar.bottom};
+    case TaskbarEdge::Right:
+        return Point{taskbar.left - window.width, workArea.bottom - window.height};
+    case TaskbarEdge::Bottom:
+        return Point{workArea.right - window.width, taskbar.top - window.height};
+    default:
+        return std::nullopt;
+    }
+}
 
 int StepToward(int from, int to) {
     return from < to ? from + 1 : from > to ? from - 1 : from;
 }
 
 } // namespace
+
+Point DockTarget(const TaskbarPosition& taskbar, Rect workArea, Size window, Point current) {
+    const Rect& screen = taskbar.screen;
+    const Rect work = OnScreen(workArea, screen);
+    const std::optional<Point> byShell = Beside(taskbar.edge, OnScreen(taskbar.rect, screen), work, window);
+    if (!byShell)
+        return current;
+    // Where the shell's rectangle is sound, the readout lies beside the frame already.
+    const Rect frame = OnScreen(taskbar.frame, screen);
+    const Point target =
+        Overlap({byShell->x, byShell->y, byShell->x + window.width, byShell->y + window.height}, frame)
+            ? *Beside(taskbar.edge, frame, work, window)
+            : *byShell;
+    return {Clamp(target.x, screen.left, screen.right - window.width),
+            Clamp(target.y, screen.top, screen.bottom - window.height)};
+}
 
 Point SlideStep(Point position, Point target) {
     return {StepToward(position.x, target.x), StepToward(position.y, target.y)};

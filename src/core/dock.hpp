@@ -26,12 +26,26 @@ struct Point {
 // Taskbar edges, numbered as the shell reports them.
 enum class TaskbarEdge { Left = 0, Top = 1, Right = 2, Bottom = 3 };
 
+// The taskbar as the system tells of it: the edge and rectangle the shell reports, and what the
+// window system itself says, the taskbar window's frame and the screen that holds it.
+struct TaskbarPosition {
+    TaskbarEdge edge;
+    Rect rect;
+    Rect frame;
+    Rect screen;
+};
+
 // Where the readout window belongs: in the corner beside the taskbar, on whichever edge the taskbar
 // lies (at the bottom beside a left or right taskbar, at the right beside a top or bottom one). The
 // far sides are the work area's, what the taskbar and any other panel leave to windows, so that the
 // readout sits beside a second panel rather than over it. An edge the rule does not know keeps the
 // current position.
-Point DockTarget(TaskbarEdge edge, Rect taskbar, Rect workArea, Size window, Point current);
+//
+// The shell's rectangle and the work area may be wrong (a shell that answers with a strip thinner
+// than its taskbar, a work area kept from before the screen changed size): each is taken only as far
+// as it lies on the screen, and a target over the taskbar's frame is moved off it, away from the
+// edge. So the readout lies wholly on the screen, off the taskbar, whatever they say.
+Point DockTarget(const TaskbarPosition& taskbar, Rect workArea, Size window, Point current);
 
 // One step of the slide toward the target: at most one pixel along each axis.
 Point SlideStep(Point position, Point target);

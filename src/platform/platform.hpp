@@ -5,6 +5,7 @@
 
 #include "core/dock.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -231,12 +232,6 @@ public:
     virtual void InheritedWndProc(Message& message) = 0;
 };
 
-// The taskbar's edge and rectangle in screen pixels, as the shell reports them.
-struct TaskbarPosition {
-    TaskbarEdge edge;
-    Rect rect;
-};
-
 // Why the taskbar could not be asked where it lies.
 enum class TaskbarFailure {
     NotFound,     // there is no taskbar to ask
@@ -268,6 +263,12 @@ public:
 constexpr std::uint32_t KeyAllAccess = 0xF003F;
 // The per-user list of programs started at logon, below HKEY_CURRENT_USER.
 inline constexpr std::string_view RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// How long a later copy waits for the running copy to take its arguments. A later copy whose call
+// has not been taken by then (the running copy stopped, say) throws Error with this text.
+constexpr std::chrono::seconds HandOverBound{10};
+inline constexpr std::string_view UnansweredHandOver =
+    "Another copy of this program seems to be running but did not answer within 10 seconds";
 
 // Held while this copy is the one copy of its executable path.
 class InstanceGuard {
@@ -301,7 +302,8 @@ public:
     virtual std::unique_ptr<Form> CreateForm(const FormDesign& design, FormEvents events) = 0;
     virtual std::unique_ptr<Timer> CreateTimer(unsigned intervalMs, std::function<void()> onTimer) = 0;
     // Null when another copy of this executable runs: that copy has then been brought forward and
-    // handed this copy's arguments, and this one is to end.
+    // handed this copy's arguments, and this one is to end. Throws Error(UnansweredHandOver) when that
+    // copy has not taken them within HandOverBound.
     virtual std::unique_ptr<InstanceGuard> ClaimInstance() = 0;
     virtual std::unique_ptr<PopupMenu> CreatePopupMenu(std::vector<MenuItemDesign> items) = 0;
     // A registry object rooted at HKEY_CURRENT_USER, asking for the given access.
@@ -334,7 +336,8 @@ public:
     virtual Rect WorkArea() = 0;
     // The shell's taskbar window, or 0 when there is none.
     virtual std::uintptr_t FindTaskbar() = 0;
-    // Where that taskbar lies; nothing when the shell refuses to say.
+    // Where that taskbar lies, as the shell reports it, with its window's frame and the screen that
+    // holds it; nothing when the shell refuses to say.
     virtual std::optional<TaskbarPosition> QueryTaskbarPosition(std::uintptr_t taskbar) = 0;
     // What the error box says of the failure, in the system's own terms; asked right after it, so
     // that the system's last error still tells why.

@@ -69,24 +69,22 @@ void TFormMain::Timer1Timer() {
     Posunokno();
 }
 
-TaskbarEdge TFormMain::GetTaskbarPosition(Rect& rect) {
+TaskbarPosition TFormMain::GetTaskbarPosition() {
     const std::uintptr_t taskbar = Application.FindTaskbar();
     if (!taskbar)
         throw platform::Error(Application.TaskbarFailureText(platform::TaskbarFailure::NotFound));
-    const std::optional<platform::TaskbarPosition> position = Application.QueryTaskbarPosition(taskbar);
+    const std::optional<TaskbarPosition> position = Application.QueryTaskbarPosition(taskbar);
     if (!position)
         throw platform::Error(Application.TaskbarFailureText(platform::TaskbarFailure::QueryRefused));
-    rect = position->rect;
-    return position->edge;
+    return *position;
 }
 
 void TFormMain::Posunokno() {
     const Point current{Window->Left(), Window->Top()};
-    Rect taskbar{};
-    TaskbarEdge edge{};
+    TaskbarPosition taskbar{};
     const bool comesAndGoes = Application.TaskbarComesAndGoes();
     try {
-        edge = GetTaskbarPosition(taskbar);
+        taskbar = GetTaskbarPosition();
     } catch (const platform::Error& error) {
         if (++m_dockingFailures != (comesAndGoes ? LateTaskbarTicks : DockingFailureTicks))
             return;
@@ -98,7 +96,7 @@ void TFormMain::Posunokno() {
     if (m_reportedFailure)
         platform::Withdraw(Application, *std::exchange(m_reportedFailure, std::nullopt));
     const Point target =
-        DockTarget(edge, taskbar, Application.WorkArea(), {Window->Width(), Window->Height()}, current);
+        DockTarget(taskbar, Application.WorkArea(), {Window->Width(), Window->Height()}, current);
 
     // The target stays fixed for the whole slide, and the slide always ends: it goes by its own
     // steps, no more than its longer distance, and takes the window's place afresh (counting anew)

@@ -73,8 +73,8 @@ private:
     // or in one.
     enum class IconPlace { None, Offered, InTray };
 
-    // The taskbar's edge, its rectangle in rect; throws when there is no taskbar to ask.
-    TaskbarEdge GetTaskbarPosition(Rect& rect);
+    // Where the taskbar lies; throws when there is no taskbar to ask.
+    TaskbarPosition GetTaskbarPosition();
     void FitToLabel();
     bool AddTrayIcon();
     bool InTray();

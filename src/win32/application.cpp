@@ -50,6 +50,10 @@ std::wstring ModulePath() {
     }
 }
 
+Rect ToRect(const RECT& rect) {
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
 } // namespace
 
 Application::Application() : m_taskbarCreated(RegisterWindowMessageW(L"TaskbarCreated")) {
@@ -94,9 +98,11 @@ void Application::HandleNextMessage() {
     for (platform::FormBase* form : Forms())
         static_cast<Form*>(form)->PlaceHeldFrame();
     MSG message;
-    if (GetMessageW(&message, nullptr, 0, 0) <= 0)
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0)
         LoopEnded();
-    else
+    // A message the system failed to hand over (Wine's, for one too large for it) is lost, not the loop.
+    else if (got > 0)
         Deliver(message);
 }
 
@@ -205,7 +211,7 @@ Rect Application::WorkArea() {
     if (!m_workArea) {
         RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-        m_workArea = Rect{area.left, area.top, area.right, area.bottom};
+        m_workArea = ToRect(area);
     }
     return *m_workArea;
 }
@@ -226,7 +232,7 @@ std::uintptr_t Application::FindTaskbar() {
     return reinterpret_cast<std::uintptr_t>(m_taskbar);
 }
 
-std::optional<platform::TaskbarPosition> Application::QueryTaskbarPosition(std::uintptr_t taskbar) {
+std::optional<TaskbarPosition> Application::QueryTaskbarPosition(std::uintptr_t taskbar) {
     const HWND window = reinterpret_cast<HWND>(taskbar);
     if (m_taskbarPosition && window == m_taskbar)
         return m_taskbarPosition;
@@ -235,8 +241,17 @@ std::optional<platform::TaskbarPosition> Application::QueryTaskbarPosition(std::
     data.hWnd = window;
     if (!SHAppBarMessage(ABM_GETTASKBARPOS, &data))
         return std::nullopt;
-    const platform::TaskbarPosition position{static_cast<TaskbarEdge>(data.uEdge),
-                                             {data.rc.left, data.rc.top, data.rc.right, data.rc.bottom}};
+    // What the shell says is checked against what the window system says (DockTarget): the taskbar's
+    // frame and the screen it is on.
+    RECT frame{};
+    if (!GetWindowRect(window, &frame))
+        frame = {};
+    MONITORINFO screen{};
+    screen.cbSize = sizeof screen;
+    if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &screen))
+        screen.rcMonitor = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const TaskbarPosition position{static_cast<TaskbarEdge>(data.uEdge), ToRect(data.rc), ToRect(frame),
+                                   ToRect(screen.rcMonitor)};
     if (window == m_taskbar)
         m_taskbarPosition = position;
     return position;

@@ -49,7 +49,7 @@ public:
     std::uint64_t TickCount() const override;
     Rect WorkArea() override;
     std::uintptr_t FindTaskbar() override;
-    std::optional<platform::TaskbarPosition> QueryTaskbarPosition(std::uintptr_t taskbar) override;
+    std::optional<TaskbarPosition> QueryTaskbarPosition(std::uintptr_t taskbar) override;
     std::string TaskbarFailureText(platform::TaskbarFailure failure) const override;
 
     HWND Window() const { return m_window.get(); }
@@ -83,7 +83,7 @@ private:
     // frame shows it (see FindTaskbar).
     HWND m_taskbar = nullptr;
     RECT m_taskbarFrame{};
-    std::optional<platform::TaskbarPosition> m_taskbarPosition;
+    std::optional<TaskbarPosition> m_taskbarPosition;
     std::optional<Rect> m_workArea;
     IconHandle m_icon;
     // Last, so it is destroyed first, while the state its last messages reach is whole.

@@ -6,6 +6,7 @@
 
 #include <shellapi.h>
 
+#include <chrono>
 #include <cstdint>
 
 namespace velmora::win32 {
@@ -46,15 +47,45 @@ std::wstring ArgumentLines() {
     return lines;
 }
 
-void HandOver(HWND runningWindow, HWND applicationWindow) {
+// Whether the running copy took this copy's arguments before the deadline (a tick count).
+bool HandOver(HWND runningWindow, HWND applicationWindow, ULONGLONG deadline) {
+    // Asynchronously: a window of another thread would otherwise be restored by a message sent to a
+    // copy that may not answer.
     if (IsIconic(runningWindow))
-        ShowWindow(runningWindow, SW_RESTORE);
+        ShowWindowAsync(runningWindow, SW_RESTORE);
     SetForegroundWindow(runningWindow);
     std::wstring lines = ArgumentLines();
     COPYDATASTRUCT data{0, static_cast<DWORD>((lines.size() + 1) * sizeof(wchar_t)), lines.data()};
-    // A hung running copy must not hang this one too.
-    SendMessageTimeoutW(runningWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(applicationWindow),
-                        reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 10000, nullptr);
+    const ULONGLONG now = GetTickCount64();
+    // Blocking: while it waits, this copy's own half-made windows take no messages. A running copy
+    // that does not answer in time is not waited for longer.
+    return SendMessageTimeoutW(runningWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(applicationWindow),
+                               reinterpret_cast<LPARAM>(&data), SMTO_BLOCK,
+                               static_cast<UINT>(deadline > now ? deadline - now : 0), nullptr) != 0;
+}
+
+// The running copy's application window, or null once this copy has taken the place itself.
+HWND TakeOrFind(const KernelHandle& lock, KernelHandle& record, std::wstring_view exePath,
+                HWND applicationWindow) {
+    // A copy that died holding the lock left the record as it was: the lock is ours all the same.
+    const DWORD wait = WaitForSingleObject(lock.get(), INFINITE);
+    if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED)
+        throw platform::Error(LastErrorText());
+    const MutexOwnership owned(lock.get());
+
+    record = KernelHandle(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                             sizeof(SharedRecord), ObjectName(L"Window", exePath).c_str()));
+    if (!record)
+        throw platform::Error(LastErrorText());
+    const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+    const MappedView view(MapViewOfFile(record.get(), FILE_MAP_WRITE, 0, 0, sizeof(SharedRecord)));
+    if (!view)
+        throw platform::Error(LastErrorText());
+    auto& shared = *static_cast<SharedRecord*>(view.get());
+    if (existed && shared.applicationWindow != 0)
+        return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(shared.applicationWindow));
+    shared.applicationWindow = reinterpret_cast<std::uintptr_t>(applicationWindow);
+    return nullptr;
 }
 
 } // namespace
@@ -63,37 +94,23 @@ std::unique_ptr<platform::InstanceGuard> ClaimInstance(std::wstring_view exePath
     KernelHandle lock(CreateMutexW(nullptr, FALSE, ObjectName(L"Lock", exePath).c_str()));
     if (!lock)
         throw platform::Error(LastErrorText());
-    HWND runningWindow = nullptr;
-    KernelHandle record;
-    {
-        // A copy that died holding the lock left the record as it was: the lock is ours all the same.
-        const DWORD wait = WaitForSingleObject(lock.get(), INFINITE);
-        if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED)
-            throw platform::Error(LastErrorText());
-        const MutexOwnership owned(lock.get());
-
-        record =
-            KernelHandle(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                            sizeof(SharedRecord), ObjectName(L"Window", exePath).c_str()));
-        if (!record)
-            throw platform::Error(LastErrorText());
-        const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
-        const MappedView view(MapViewOfFile(record.get(), FILE_MAP_WRITE, 0, 0, sizeof(SharedRecord)));
-        if (!view)
-            throw platform::Error(LastErrorText());
-        auto& shared = *static_cast<SharedRecord*>(view.get());
-        if (existed && shared.applicationWindow != 0)
-            runningWindow = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(shared.applicationWindow));
-        else
-            shared.applicationWindow = reinterpret_cast<std::uintptr_t>(applicationWindow);
-    }
-    if (runningWindow) {
+    const ULONGLONG deadline =
+        GetTickCount64() +
+        std::chrono::duration_cast<std::chrono::milliseconds>(platform::HandOverBound).count();
+    // Until this copy holds the place or the copy that holds it has taken the call: a copy that ends
+    // meanwhile leaves the place to the next try.
+    for (;;) {
+        KernelHandle record;
+        const HWND runningWindow = TakeOrFind(lock, record, exePath, applicationWindow);
+        if (!runningWindow)
+            return std::make_unique<Guard>(std::move(lock), std::move(record));
         // Let go first: should the running copy end meanwhile, the next start finds no record of it.
         record = KernelHandle();
-        HandOver(runningWindow, applicationWindow);
-        return nullptr;
+        if (HandOver(runningWindow, applicationWindow, deadline))
+            return nullptr;
+        if (IsWindow(runningWindow) || GetTickCount64() >= deadline)
+            throw platform::Error(std::string(platform::UnansweredHandOver));
     }
-    return std::make_unique<Guard>(std::move(lock), std::move(record));
 }
 
 } // namespace velmora::win32

@@ -224,7 +224,7 @@ std::uintptr_t X11Application::FindTaskbar() {
     return m_panel ? m_panel->window : 0;
 }
 
-std::optional<platform::TaskbarPosition> X11Application::QueryTaskbarPosition(std::uintptr_t taskbar) {
+std::optional<TaskbarPosition> X11Application::QueryTaskbarPosition(std::uintptr_t taskbar) {
     if (!m_panel || m_panel->window != taskbar)
         return std::nullopt;
     return m_panel->position;

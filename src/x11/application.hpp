@@ -51,7 +51,7 @@ public:
     std::uint64_t TickCount() const override;
     Rect WorkArea() override;
     std::uintptr_t FindTaskbar() override;
-    std::optional<platform::TaskbarPosition> QueryTaskbarPosition(std::uintptr_t taskbar) override;
+    std::optional<TaskbarPosition> QueryTaskbarPosition(std::uintptr_t taskbar) override;
     std::string TaskbarFailureText(platform::TaskbarFailure failure) const override;
     std::unique_ptr<platform::PopupMenu>
     CreatePopupMenu(std::vector<platform::MenuItemDesign> items) override;

@@ -24,9 +24,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a later copy waits for the running copy to take its call, as the Windows build does;
-// the running copy gives a caller as long to finish.
-constexpr std::chrono::seconds HandOverBound{10};
+// The running copy gives a later copy as long to finish its call as that copy waits for the answer.
+using platform::HandOverBound;
 // The first copy binds its name, then listens: calls refused in between are tried again this long.
 constexpr std::chrono::seconds RefusedBound{2};
 constexpr std::chrono::milliseconds RetryPause{20};
@@ -219,9 +218,7 @@ std::unique_ptr<platform::InstanceGuard> ClaimInstanceSocket(platform::Applicati
                     "A process of this user holds this program's single-instance name but takes no calls");
         }
         if (now >= deadline)
-            throw platform::Error(
-                "Another copy of this program seems to be running but did not answer within " +
-                std::to_string(HandOverBound.count()) + " seconds");
+            throw platform::Error(std::string(platform::UnansweredHandOver));
     }
 }
 

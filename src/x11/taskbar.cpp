@@ -21,6 +21,12 @@ struct Margins {
     int operator[](TaskbarEdge edge) const { return byEdge[static_cast<std::size_t>(edge)]; }
 };
 
+// A panel's place: the strip it keeps from windows stands for its frame too, since that is the
+// rectangle windows have to stay off.
+TaskbarPosition PanelPosition(TaskbarEdge edge, Rect strip, Rect screen) {
+    return {edge, strip, strip, screen};
+}
+
 // The strip of the screen a margin on one edge leaves.
 Rect StripOf(Rect screen, TaskbarEdge edge, int margin) {
     switch (edge) {
@@ -204,7 +210,8 @@ std::optional<Panel> FindPanel(Display* display, const Atoms& atoms, Rect screen
         const auto edge = static_cast<TaskbarEdge>(
             std::find_if(margins.byEdge.begin(), margins.byEdge.end(), [](int m) { return m > 0; }) -
             margins.byEdge.begin());
-        return Panel{DefaultRootWindow(display), {edge, StripOf(screen, edge, margins[edge])}};
+        return Panel{DefaultRootWindow(display),
+                     PanelPosition(edge, StripOf(screen, edge, margins[edge]), screen)};
     }
 
     // The panel to dock beside is the one that holds the tray: the one our icon is embedded in, else
@@ -230,21 +237,22 @@ std::optional<Panel> FindPanel(Display* display, const Atoms& atoms, Rect screen
         const Rect strip = margins[edge] > 0   ? StripOf(screen, edge, margins[edge])
                            : chosen->strut > 0 ? StripOf(screen, edge, chosen->strut)
                                                : chosen->geometry;
-        return Panel{chosen->window, {edge, strip}};
+        return Panel{chosen->window, PanelPosition(edge, strip, screen)};
     }
 
     // A tray of its own, no dock: its window is the panel.
     if (!trayAncestry.empty()) {
         if (const std::optional<Rect> geometry = ViewableGeometry(display, trayAncestry.back()))
-            return Panel{trayAncestry.back(), {EdgeOfStrip(*geometry, screen), *geometry}, true};
+            return Panel{trayAncestry.back(),
+                         PanelPosition(EdgeOfStrip(*geometry, screen), *geometry, screen), true};
     }
     if (trayManager == None && !tray.busHost)
         return std::nullopt;
     // A tray with no window to find: beside the work area's bottom edge, in its right corner.
     const Rect work = WorkAreaOf(display, atoms, screen);
-    return Panel{DefaultRootWindow(display),
-                 {TaskbarEdge::Bottom, {work.left, work.bottom, work.right, work.bottom}},
-                 true};
+    return Panel{
+        DefaultRootWindow(display),
+        PanelPosition(TaskbarEdge::Bottom, {work.left, work.bottom, work.right, work.bottom}, screen), true};
 }
 
 } // namespace velmora::x11

@@ -17,7 +17,7 @@ namespace velmora::x11 {
 // edge, so that the readout goes to its bottom-right corner.
 struct Panel {
     Window window; // the dock window, or the root when the work area alone told
-    platform::TaskbarPosition position;
+    TaskbarPosition position;
     // Only a tray was found, no panel: a panel that appears later is worth looking for.
     bool guessed = false;
 };

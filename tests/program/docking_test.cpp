@@ -10,8 +10,9 @@
 namespace velmora {
 namespace {
 
-constexpr platform::TaskbarPosition BottomBar{TaskbarEdge::Bottom, {0, 570, 800, 600}};
-constexpr platform::TaskbarPosition TopBar{TaskbarEdge::Top, {0, 0, 800, 30}};
+constexpr Rect Screen{0, 0, 800, 600};
+constexpr TaskbarPosition BottomBar{TaskbarEdge::Bottom, {0, 570, 800, 600}, {0, 570, 800, 600}, Screen};
+constexpr TaskbarPosition TopBar{TaskbarEdge::Top, {0, 0, 800, 30}, {0, 0, 800, 30}, Screen};
 
 // The main form right after loading: at its design position, sized to the label by hand, as the
 // start of FormCreate leaves it.
@@ -98,7 +99,7 @@ TEST_F(DockingTest, SlideGoesOnFromItsOwnStepWhenTheWindowManagerTellsOfAnOldPla
 }
 
 TEST_F(DockingTest, EdgeOutsideTheFourMovesNothing) {
-    app.taskbar = platform::TaskbarPosition{static_cast<TaskbarEdge>(4), {0, 570, 800, 600}};
+    app.taskbar = TaskbarPosition{static_cast<TaskbarEdge>(4), BottomBar.rect, BottomBar.frame, Screen};
     form.Posunokno();
     EXPECT_EQ(position(), (Point{188, 114}));
     EXPECT_EQ(app.pumps, 0);

@@ -140,7 +140,7 @@ void FakeApplication::ProcessMessages() {
         onPump(pumps);
 }
 
-std::optional<platform::TaskbarPosition> FakeApplication::QueryTaskbarPosition(std::uintptr_t) {
+std::optional<TaskbarPosition> FakeApplication::QueryTaskbarPosition(std::uintptr_t) {
     if (taskbarQueryRefused)
         return std::nullopt;
     return taskbar;

@@ -117,7 +117,7 @@ public:
     std::uint64_t TickCount() const override { return tickCount; }
     Rect WorkArea() override { return workArea; }
     std::uintptr_t FindTaskbar() override { return taskbar ? 1 : 0; }
-    std::optional<platform::TaskbarPosition> QueryTaskbarPosition(std::uintptr_t) override;
+    std::optional<TaskbarPosition> QueryTaskbarPosition(std::uintptr_t) override;
     std::string TaskbarFailureText(platform::TaskbarFailure failure) const override {
         return failure == platform::TaskbarFailure::NotFound ? NoTaskbarText : TaskbarRefusedText;
     }
@@ -154,8 +154,8 @@ public:
     std::optional<std::string> laterFormFailure;
     Rect screen{0, 0, 800, 600};
     Rect workArea{0, 0, 800, 600};
-    std::optional<platform::TaskbarPosition> taskbar =
-        platform::TaskbarPosition{TaskbarEdge::Bottom, {0, 570, 800, 600}};
+    std::optional<TaskbarPosition> taskbar =
+        TaskbarPosition{TaskbarEdge::Bottom, {0, 570, 800, 600}, {0, 570, 800, 600}, {0, 0, 800, 600}};
     bool taskbarQueryRefused = false;
     bool taskbarComesAndGoes = false;
     bool trayRefuses = false;

@@ -2,6 +2,7 @@
 
 #include "win32/window_class.hpp"
 
+#include <psapi.h>
 #include <shellapi.h>
 
 #include <cstring>
@@ -26,7 +27,7 @@ void StartedProgramTest::SetUp() {
     for (const char c : std::string(test.test_suite_name()) + "-" + test.name())
         folder += c == '/' ? L'-' : static_cast<wchar_t>(c);
     installed.emplace(folder);
-    program.emplace(installed->Exe());
+    program.emplace(installed->Exe(), L"", desktop);
     ASSERT_TRUE(program->WaitUntilStarted());
     main = program->Window(FormWindowClass);
     ASSERT_NE(main, nullptr);
@@ -91,10 +92,38 @@ InstalledCopy::~InstalledCopy() {
     RemoveDirectoryW(m_folder.c_str());
 }
 
-Process::Process(const std::wstring& exe, std::wstring_view arguments) {
+ShellDesktop::ShellDesktop(std::wstring name, SIZE size)
+    : m_name(std::move(name)), m_previous(GetThreadDesktop(GetCurrentThreadId())) {
+    // Wine's explorer reads a desktop's size and whether it has a taskbar from these.
+    HKEY desktops = nullptr;
+    const std::wstring sizeText = std::to_wstring(size.cx) + L"x" + std::to_wstring(size.cy);
+    const DWORD enableShell = 1;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Explorer\\Desktops", 0, nullptr, 0,
+                        KEY_ALL_ACCESS, nullptr, &desktops, nullptr) != ERROR_SUCCESS)
+        throw SystemFailure("RegCreateKeyExW");
+    const KeyHandle key(desktops);
+    if (RegSetValueExW(desktops, m_name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(sizeText.c_str()),
+                       static_cast<DWORD>((sizeText.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS ||
+        RegSetKeyValueW(desktops, m_name.c_str(), L"EnableShell", REG_DWORD, &enableShell,
+                        sizeof enableShell) != ERROR_SUCCESS)
+        throw SystemFailure("RegSetValueExW");
+    m_desktop = CreateDesktopW(m_name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+    if (!m_desktop || !SetThreadDesktop(m_desktop))
+        throw SystemFailure("CreateDesktopW");
+}
+
+ShellDesktop::~ShellDesktop() {
+    SetThreadDesktop(m_previous);
+    CloseDesktop(m_desktop);
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\Explorer\\Desktops", m_name.c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, (L"Software\\Wine\\Explorer\\Desktops\\" + m_name).c_str());
+}
+
+Process::Process(const std::wstring& exe, std::wstring_view arguments, std::wstring desktop) {
     std::wstring commandLine = L"\"" + exe + L"\"" + std::wstring(arguments);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    startup.lpDesktop = desktop.empty() ? nullptr : desktop.data();
     PROCESS_INFORMATION started{};
     if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &started))
@@ -123,6 +152,36 @@ void Process::Kill() const {
         TerminateProcess(m_process.get(), 99);
         WaitForExit();
     }
+}
+
+namespace {
+
+// The process-wide suspension only the system's native layer offers.
+void CallNative(const char* function, HANDLE process) {
+    using Native = LONG(WINAPI*)(HANDLE);
+    const auto call = reinterpret_cast<Native>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), function)));
+    if (!call || call(process) < 0)
+        throw std::runtime_error(std::string(function) + " failed");
+}
+
+} // namespace
+
+SIZE_T Process::CommittedBytes() const {
+    // The page file's share, which is what Wine reports of it (its private usage reads 0).
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(m_process.get(), &counters, sizeof counters) || counters.PagefileUsage == 0)
+        throw SystemFailure("GetProcessMemoryInfo");
+    return counters.PagefileUsage;
+}
+
+void Process::Suspend() const {
+    CallNative("NtSuspendProcess", m_process.get());
+}
+
+void Process::Resume() const {
+    CallNative("NtResumeProcess", m_process.get());
 }
 
 std::vector<HWND> Process::Windows(const wchar_t* className, const wchar_t* caption) const {

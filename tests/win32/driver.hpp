@@ -58,10 +58,31 @@ private:
     std::wstring m_exe;
 };
 
-// A started program; ended by its handle if it still runs when the test is done with it.
+// A desktop of Wine's own, in a window of the size given, with Wine's taskbar in it: a window 20
+// pixels tall along the bottom, of which the shell reports a one-pixel strip at the bottom of the
+// screen. The calling thread (which must have no window yet) works on it until this goes. Its
+// taskbar sets the work area Wine keeps for every desktop of the session: a test on one runs in a
+// session of its own.
+class ShellDesktop {
+public:
+    ShellDesktop(std::wstring name, SIZE size);
+    ~ShellDesktop();
+    ShellDesktop(const ShellDesktop&) = delete;
+    ShellDesktop& operator=(const ShellDesktop&) = delete;
+
+    const std::wstring& Name() const { return m_name; }
+
+private:
+    std::wstring m_name;
+    HDESK m_previous;
+    HDESK m_desktop;
+};
+
+// A started program, on the named desktop if one is given; ended by its handle if it still runs
+// when the test is done with it.
 class Process {
 public:
-    explicit Process(const std::wstring& exe, std::wstring_view arguments = {});
+    explicit Process(const std::wstring& exe, std::wstring_view arguments = {}, std::wstring desktop = {});
     ~Process() { Kill(); }
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -74,6 +95,11 @@ public:
     bool Running() const { return WaitForSingleObject(m_process.get(), 0) == WAIT_TIMEOUT; }
     DWORD ExitCode() const;
     void Kill() const;
+    // The memory committed to it, in bytes.
+    SIZE_T CommittedBytes() const;
+    // Stops every thread of it, as a debugger does, or lets them go on.
+    void Suspend() const;
+    void Resume() const;
 
     // Its top-level windows of a class (with that caption, when one is given), top first.
     std::vector<HWND> Windows(const wchar_t* className, const wchar_t* caption = nullptr) const;
@@ -98,6 +124,8 @@ class StartedProgramTest : public testing::Test {
 protected:
     void SetUp() override;
 
+    // The desktop the program starts on; the session's own when empty.
+    std::wstring desktop;
     std::optional<InstalledCopy> installed;
     std::optional<Process> program; // after the copy, so it ends before the copy goes
     HWND main = nullptr;

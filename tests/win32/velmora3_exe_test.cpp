@@ -198,6 +198,32 @@ TEST(Velmora3RestartTest, StartAfterTheRunningCopyWasKilledIsAFirstCopyAgain) {
     EXPECT_NE(next.Window(FormWindowClass), nullptr);
 }
 
+TEST(Velmora3HungCopyTest, StartBesideACopyThatDoesNotAnswerReportsItAndEndsWithExitCodeOne) {
+    const InstalledCopy installed(L"suspended");
+    const Process running(installed.Exe());
+    ASSERT_TRUE(running.WaitUntilStarted());
+    ASSERT_TRUE(WaitFor([] { return RunValue().has_value(); }));
+    DeleteRunValue();
+    running.Suspend();
+
+    const Process second(installed.Exe());
+    const HWND box = second.AwaitShown(DialogWindowClass, L"Application Error");
+    running.Resume();
+    ASSERT_NE(box, nullptr) << "no report; exit code " << second.ExitCode();
+    EXPECT_EQ(MessageBoxText(box),
+              L"Another copy of this program seems to be running but did not answer within 10 seconds.");
+    ASSERT_TRUE(PressOk(box));
+    ASSERT_TRUE(second.WaitForExit());
+    EXPECT_EQ(second.ExitCode(), 1u);
+    EXPECT_FALSE(RunValue().has_value()) << "the start that gave up wrote the autostart entry";
+
+    // Going on, the running copy takes the next start's call again.
+    EXPECT_TRUE(running.Running());
+    const Process third(installed.Exe());
+    ASSERT_TRUE(third.WaitForExit());
+    EXPECT_EQ(third.ExitCode(), 0u);
+}
+
 TEST_F(Velmora3ExeTest, AcceptsAHandOverAndLetsTheSessionEnd) {
     wchar_t arguments[] = L"--one\r\n";
     COPYDATASTRUCT handOver{0, sizeof arguments, arguments};
