@@ -1,9 +1,9 @@
 // Writes the program's icon, the clock face, for the systems that keep it in files:
-//   make_icon FILE.ico        the Windows icon (MAINICON): 32 × 32 in 24-bit colour, with the mask
-//                             that marks the pixels the face covers at least half of
+//   make_icon FILE.ico        the Windows icon (MAINICON): the face at the sizes Windows asks for
 //   make_icon FILE.png SIZE   a PNG of the face at SIZE × SIZE with its alpha, for icon themes
 //   make_icon FILE.svg        the face as a scalable drawing of the same shapes, for icon themes
-// src/win32/velmora3.ico is this tool's output; a test checks that it still is.
+// The builds run it: the Linux one for its icon theme's files, the Windows one (built for the build
+// machine, see the top CMakeLists.txt) for the icon its resources hold.
 
 #include "core/icon.hpp"
 
@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int Size = 32;
-
 void Put16(std::vector<std::uint8_t>& out, unsigned value) {
     out.push_back(static_cast<std::uint8_t>(value));
     out.push_back(static_cast<std::uint8_t>(value >> 8));
@@ -30,53 +28,6 @@ void Put16(std::vector<std::uint8_t>& out, unsigned value) {
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     Put16(out, value & 0xFFFF);
     Put16(out, value >> 16);
-}
-
-std::vector<std::uint8_t> IconFile() {
-    const std::vector<std::uint8_t> rgba = velmora::ClockIcon(Size);
-    std::vector<std::uint8_t> colours, mask;
-    // A DIB keeps its bottom row first; a mask bit of 1 marks a transparent pixel.
-    for (int y = Size - 1; y >= 0; --y) {
-        std::uint32_t bits = 0;
-        for (int x = 0; x < Size; ++x) {
-            const std::uint8_t* pixel = &rgba[(static_cast<std::size_t>(y) * Size + x) * 4];
-            const bool opaque = pixel[3] >= 128;
-            colours.push_back(opaque ? pixel[2] : 0);
-            colours.push_back(opaque ? pixel[1] : 0);
-            colours.push_back(opaque ? pixel[0] : 0);
-            bits = bits << 1 | (opaque ? 0 : 1);
-        }
-        for (int shift = 24; shift >= 0; shift -= 8)
-            mask.push_back(static_cast<std::uint8_t>(bits >> shift));
-    }
-
-    std::vector<std::uint8_t> image;
-    Put32(image, 40);       // BITMAPINFOHEADER
-    Put32(image, Size);     // width
-    Put32(image, 2 * Size); // height: the colours and the mask
-    Put16(image, 1);        // planes
-    Put16(image, 24);       // bits per pixel
-    Put32(image, 0);        // BI_RGB
-    Put32(image, static_cast<std::uint32_t>(colours.size() + mask.size()));
-    for (int i = 0; i < 4; ++i)
-        Put32(image, 0);
-    image.insert(image.end(), colours.begin(), colours.end());
-    image.insert(image.end(), mask.begin(), mask.end());
-
-    std::vector<std::uint8_t> file;
-    Put16(file, 0); // reserved
-    Put16(file, 1); // an icon
-    Put16(file, 1); // one image
-    file.push_back(Size);
-    file.push_back(Size);
-    file.push_back(0); // no palette
-    file.push_back(0);
-    Put16(file, 1);  // planes
-    Put16(file, 24); // bits per pixel
-    Put32(file, static_cast<std::uint32_t>(image.size()));
-    Put32(file, 6 + 16); // where the image starts
-    file.insert(file.end(), image.begin(), image.end());
-    return file;
 }
 
 void PutBig32(std::vector<std::uint8_t>& out, std::uint32_t value) {
@@ -116,6 +67,82 @@ std::vector<std::uint8_t> PngFile(int size) {
     PutChunk(file, "IHDR", header);
     PutChunk(file, "IDAT", zlib);
     PutChunk(file, "IEND", {});
+    return file;
+}
+
+// One image of an icon file: a DIB of the colours and the mask, bottom row first, the colours in
+// 24 bits where the mask alone marks the face (the pixels it covers at least half of), else in 32
+// with the face's alpha; the mask's 1 bits mark the pixels left clear.
+std::vector<std::uint8_t> IconImage(int size, int bitsPerPixel) {
+    const std::vector<std::uint8_t> rgba = velmora::ClockIcon(size);
+    const bool alpha = bitsPerPixel == 32;
+    std::vector<std::uint8_t> colours, mask;
+    for (int y = size - 1; y >= 0; --y) {
+        std::vector<std::uint8_t> maskRow((static_cast<std::size_t>(size) + 31) / 32 * 4);
+        for (int x = 0; x < size; ++x) {
+            const std::uint8_t* pixel = &rgba[(static_cast<std::size_t>(y) * size + x) * 4];
+            const bool shown = alpha ? pixel[3] > 0 : pixel[3] >= 128;
+            colours.insert(colours.end(),
+                           {shown ? pixel[2] : std::uint8_t{0}, shown ? pixel[1] : std::uint8_t{0},
+                            shown ? pixel[0] : std::uint8_t{0}});
+            if (alpha)
+                colours.push_back(pixel[3]);
+            if (!shown)
+                maskRow[static_cast<std::size_t>(x) / 8] |= static_cast<std::uint8_t>(0x80 >> x % 8);
+        }
+        // Each row of colours in whole 32-bit words too.
+        colours.resize(colours.size() + (4 - colours.size() % 4) % 4);
+        mask.insert(mask.end(), maskRow.begin(), maskRow.end());
+    }
+
+    std::vector<std::uint8_t> image;
+    Put32(image, 40);                                   // BITMAPINFOHEADER
+    Put32(image, static_cast<std::uint32_t>(size));     // width
+    Put32(image, static_cast<std::uint32_t>(2 * size)); // height: the colours and the mask
+    Put16(image, 1);                                    // planes
+    Put16(image, static_cast<unsigned>(bitsPerPixel));
+    Put32(image, 0); // BI_RGB
+    Put32(image, static_cast<std::uint32_t>(colours.size() + mask.size()));
+    for (int i = 0; i < 4; ++i)
+        Put32(image, 0);
+    image.insert(image.end(), colours.begin(), colours.end());
+    image.insert(image.end(), mask.begin(), mask.end());
+    return image;
+}
+
+// The Windows icon: first the 32 × 32 image in 24-bit colour that has always been the program's
+// icon, then with alpha the sizes Windows asks for at 100 to 200 % scaling: 16, 20 and 24 for the
+// notification area and title bars, 40, 48, 64 and 256 for Explorer and the task switcher, the
+// last a PNG, as Windows keeps such large images.
+std::vector<std::uint8_t> IconFile() {
+    struct Entry {
+        int size;
+        int bitsPerPixel;
+        std::vector<std::uint8_t> data;
+    };
+    std::vector<Entry> entries{{32, 24, IconImage(32, 24)}};
+    for (const int size : {16, 20, 24, 40, 48, 64})
+        entries.push_back({size, 32, IconImage(size, 32)});
+    entries.push_back({256, 32, PngFile(256)});
+
+    std::vector<std::uint8_t> file;
+    Put16(file, 0); // reserved
+    Put16(file, 1); // an icon
+    Put16(file, static_cast<unsigned>(entries.size()));
+    std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * entries.size());
+    for (const Entry& entry : entries) {
+        file.push_back(static_cast<std::uint8_t>(entry.size)); // 256 is written 0
+        file.push_back(static_cast<std::uint8_t>(entry.size));
+        file.push_back(0); // no palette
+        file.push_back(0);
+        Put16(file, 1); // planes
+        Put16(file, static_cast<unsigned>(entry.bitsPerPixel));
+        Put32(file, static_cast<std::uint32_t>(entry.data.size()));
+        Put32(file, offset);
+        offset += static_cast<std::uint32_t>(entry.data.size());
+    }
+    for (const Entry& entry : entries)
+        file.insert(file.end(), entry.data.begin(), entry.data.end());
     return file;
 }
 

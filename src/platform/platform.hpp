@@ -189,7 +189,6 @@ struct NotifyIconData {
     std::uint32_t id;
     std::uint32_t flags;
     std::uint32_t callbackMessage;
-    std::uintptr_t icon;
     std::string tip;
 };
 
@@ -311,10 +310,9 @@ public:
     // The command that starts an executable, spelled as the system's autostart list wants it.
     virtual std::string CommandLineFor(std::string_view executablePath) const = 0;
 
-    // The application's icon (the executable's main icon).
-    virtual std::uintptr_t Icon() const = 0;
-    // Adds or removes a notification-area icon; false when the shell refused. An icon added may
-    // reach its notification area a moment later: Modify tells when it is there.
+    // Adds or removes the notification-area icon, the application's own drawn at the size the area
+    // shows; false when the shell refused. An icon added may reach its notification area a moment
+    // later: Modify tells when it is there.
     virtual bool NotifyIcon(NotifyAction action, const NotifyIconData& data) = 0;
     // The message every top-level window receives when the shell's taskbar (its notification
     // area with it) has been created anew, or the icon has lost its place in it.

@@ -173,7 +173,6 @@ bool TFormMain::AddTrayIcon() {
             .id = TrayIconId,
             .flags = platform::NifMessage | platform::NifIcon | platform::NifTip,
             .callbackMessage = TrayCallbackMessage,
-            .icon = Application.Icon(),
             .tip = TrayTip,
         };
     const bool added = Application.NotifyIcon(platform::NotifyAction::Add, TrayIconData);

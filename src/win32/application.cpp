@@ -54,15 +54,20 @@ Rect ToRect(const RECT& rect) {
     return {rect.left, rect.top, rect.right, rect.bottom};
 }
 
+// The main icon at the system's small-icon size (the notification area's, the title bar's) on a
+// screen of this density: the image of that size, where the icon has one.
+IconHandle SmallIcon(int dpi) {
+    return IconHandle(static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
+                   GetSystemMetricsForDpi(SM_CXSMICON, static_cast<UINT>(dpi)),
+                   GetSystemMetricsForDpi(SM_CYSMICON, static_cast<UINT>(dpi)), LR_DEFAULTCOLOR)));
+}
+
 } // namespace
 
 Application::Application() : m_taskbarCreated(RegisterWindowMessageW(L"TaskbarCreated")) {
     RegisterWindowClass(ApplicationWindowClass, WindowProc<Application>);
     RegisterWindowClass(FormWindowClass, WindowProc<Form>);
-    // At the size of the tray's icons.
-    m_icon = IconHandle(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
-                                                      GetSystemMetrics(SM_CXSMICON),
-                                                      GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
     // Zero-sized in the middle of the screen: it carries the title and the taskbar button, and
     // shows nothing itself.
     const HWND window = CreateWindowExW(0, ApplicationWindowClass, L"",
@@ -168,23 +173,46 @@ std::string Application::CommandLineFor(std::string_view executablePath) const {
     return RunCommandText(executablePath);
 }
 
-std::uintptr_t Application::Icon() const {
-    return reinterpret_cast<std::uintptr_t>(m_icon.get());
-}
+namespace {
 
-bool Application::NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) {
-    // The first version of the record: every shell reads it, and its size tells the version.
+// The first version of the record: every shell reads it, and its size tells the version.
+NOTIFYICONDATAA TrayRecord(const Form& form, UINT id) {
     NOTIFYICONDATAA record{};
     record.cbSize = NOTIFYICONDATAA_V1_SIZE;
-    record.hWnd = static_cast<Form*>(data.window)->Window();
-    record.uID = data.id;
+    record.hWnd = form.Window();
+    record.uID = id;
+    return record;
+}
+
+} // namespace
+
+bool Application::NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) {
+    const Form& form = *static_cast<const Form*>(data.window);
+    if (action == platform::NotifyAction::Add)
+        m_trayIcon = TrayIcon{&form, data.id, SmallIcon(form.Dpi())};
+    NOTIFYICONDATAA record = TrayRecord(form, data.id);
     // Modified with nothing to change, the icon only answers whether it is there.
     record.uFlags = action == platform::NotifyAction::Modify ? 0 : data.flags;
     record.uCallbackMessage = data.callbackMessage;
-    record.hIcon = reinterpret_cast<HICON>(data.icon);
+    record.hIcon = m_trayIcon ? m_trayIcon->image.get() : nullptr;
     const std::string tip = Ansi(data.tip);
     std::memcpy(record.szTip, tip.data(), std::min(tip.size(), FirstVersionTipSize - 1));
-    return Shell_NotifyIconA(static_cast<DWORD>(action), &record);
+    const bool done = Shell_NotifyIconA(static_cast<DWORD>(action), &record);
+    if (action == platform::NotifyAction::Delete)
+        m_trayIcon.reset();
+    return done;
+}
+
+void Application::ResizeTrayIcon(const Form& form) {
+    if (!m_trayIcon || m_trayIcon->form != &form)
+        return;
+    IconHandle image = SmallIcon(form.Dpi());
+    NOTIFYICONDATAA record = TrayRecord(form, m_trayIcon->id);
+    record.uFlags = NIF_ICON;
+    record.hIcon = image.get();
+    // The shell keeps a copy of its own: the old image can go.
+    Shell_NotifyIconA(NIM_MODIFY, &record);
+    m_trayIcon->image = std::move(image);
 }
 
 Point Application::CursorPos() const {

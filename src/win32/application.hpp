@@ -39,7 +39,8 @@ public:
     CreatePopupMenu(std::vector<platform::MenuItemDesign> items) override;
     std::unique_ptr<platform::Registry> CreateRegistry(std::uint32_t access) override;
     std::string CommandLineFor(std::string_view executablePath) const override;
-    std::uintptr_t Icon() const override;
+    // The icon is the main icon at the system's small-icon size for the density of the form its
+    // clicks go to.
     bool NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) override;
     std::uint32_t TaskbarCreatedMessage() const override { return m_taskbarCreated; }
     Point CursorPos() const override;
@@ -60,6 +61,9 @@ public:
     // What the shell said of the taskbar and the work area is asked again (the screen having
     // changed, or the shell).
     void ForgetShell();
+    // The form is on a screen of another density: the notification-area icon whose clicks go to it
+    // takes the image for that density.
+    void ResizeTrayIcon(const Form& form);
 
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -85,7 +89,14 @@ private:
     RECT m_taskbarFrame{};
     std::optional<TaskbarPosition> m_taskbarPosition;
     std::optional<Rect> m_workArea;
-    IconHandle m_icon;
+    // The program's notification-area icon from its addition to its removal: the form its clicks go
+    // to, its id, and the image last given to the shell.
+    struct TrayIcon {
+        const Form* form;
+        UINT id;
+        IconHandle image;
+    };
+    std::optional<TrayIcon> m_trayIcon;
     // Last, so it is destroyed first, while the state its last messages reach is whole.
     WindowHandle m_window;
 };

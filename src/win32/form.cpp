@@ -188,6 +188,7 @@ void Form::TakeDensity(int dpi, const RECT& suggested) {
     m_dpi = dpi;
     m_heldFrame.reset();
     m_application.ForgetShell();
+    m_application.ResizeTrayIcon(*this);
     for (const std::unique_ptr<Label>& label : m_labels)
         label->Scale();
     for (const std::unique_ptr<Button>& button : m_buttons)

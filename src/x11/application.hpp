@@ -56,7 +56,6 @@ public:
     std::unique_ptr<platform::PopupMenu>
     CreatePopupMenu(std::vector<platform::MenuItemDesign> items) override;
     // The icon is drawn afresh for each size it is shown at; there is no handle to hand out.
-    std::uintptr_t Icon() const override { return 0; }
     bool NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) override;
     std::uint32_t TaskbarCreatedMessage() const override { return TaskbarCreated; }
     Point CursorPos() const override;

@@ -1,8 +1,10 @@
 #!/bin/bash
 # The Windows zip as a user and a reviewer get it: it holds the exe with the README and the licence
 # (a text file Notepad opens) beside it; the exe is stripped and its header asks for Windows 10, as
-# its manifest does; and it runs under Wine as the built one does (the driver's start, resource and
-# tray tests, run against the unzipped copy). Run it inside tests/win32/wine_desktop.sh.
+# its manifest does; its icon holds the old 32 × 32 image first, then the sizes of every scaling
+# with alpha (as icoutils read it); and it runs under Wine as the built one does (the driver's
+# start, resource and tray tests, run against the unzipped copy). Run it inside
+# tests/win32/wine_desktop.sh.
 #   tests/package/zip_test.sh PACKAGE.zip DRIVER.exe
 zip=$(realpath "$1")
 driver=$(realpath "$2")
@@ -25,6 +27,15 @@ asks_for_windows_10() {
     grep -Pq '^MajorSubsystemVersion\t10$' <<<"$headers" && grep -Pq '^MinorSubsystemVersion\t0$' <<<"$headers"
 }
 check "its header asks for Windows 10" asks_for_windows_10
+# The main icon's images as WIDTHxHEIGHTxBITS, in their order.
+main_icon_images() {
+    wrestool -x --type=group_icon --name=MAINICON -o "$unpacked/main.ico" "$folder/velmora3.exe" &&
+        icotool -l "$unpacked/main.ico" |
+        sed -E 's/^--icon --index=[0-9]+ --width=([0-9]+) --height=([0-9]+) --bit-depth=([0-9]+) .*/\1x\2x\3/' |
+            tr '\n' ' '
+}
+check "its icon is 32 × 32 in 24 bits, then 16 to 256 pixels with alpha" \
+    test "$(main_icon_images)" = "32x32x24 16x16x32 20x20x32 24x24x32 40x40x32 48x48x32 64x64x32 256x256x32 "
 check "that runs under Wine as the built one" env VELMORA3_EXE="$folder/velmora3.exe" \
     wine "$driver" --gtest_filter='Velmora3ExeTest.*:Velmora3ResourcesTest.*:TrayTest.*' --gtest_brief=1
 finish

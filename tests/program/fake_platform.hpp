@@ -123,7 +123,6 @@ public:
     }
     std::unique_ptr<platform::PopupMenu>
     CreatePopupMenu(std::vector<platform::MenuItemDesign> items) override;
-    std::uintptr_t Icon() const override { return ApplicationIcon; }
     bool NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) override;
     std::uint32_t TaskbarCreatedMessage() const override { return TaskbarCreated; }
     Point CursorPos() const override { return cursor; }
@@ -133,7 +132,6 @@ public:
         return std::string("<").append(executablePath).append(">");
     }
 
-    static constexpr std::uintptr_t ApplicationIcon = 0x1c0;
     static constexpr std::uint32_t TaskbarCreated = 0xC123;
     static constexpr const char* NoTaskbarText = "There is no taskbar";
     static constexpr const char* TaskbarRefusedText = "The taskbar would not say where it is";

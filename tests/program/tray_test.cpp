@@ -29,7 +29,6 @@ TEST_F(TrayTest, CreationAddsTheIconAndClosingRemovesTheSameOne) {
     EXPECT_EQ(added.data.id, 100u);
     EXPECT_EQ(added.data.flags, 7u);
     EXPECT_EQ(added.data.callbackMessage, TrayMessage);
-    EXPECT_EQ(added.data.icon, fake::FakeApplication::ApplicationIcon);
     EXPECT_EQ(added.data.tip, "Velmora Mini 3");
 
     window().Close();

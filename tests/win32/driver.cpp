@@ -378,6 +378,50 @@ void DeleteRunValue() {
     RegDeleteKeyValueW(HKEY_CURRENT_USER, RunKey, RunValueName);
 }
 
+namespace {
+
+using ModuleHandle = UniqueHandle<HMODULE, FreeLibrary>;
+
+#pragma pack(push, 2)
+struct IconGroupEntry {
+    BYTE width;
+    BYTE height;
+    BYTE colourCount;
+    BYTE reserved;
+    WORD planes;
+    WORD bitCount;
+    DWORD bytes;
+    WORD id;
+};
+#pragma pack(pop)
+
+} // namespace
+
+std::vector<IconImage> MainIconImages() {
+    const ModuleHandle module(LoadLibraryExW(BuiltExe().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    if (!module)
+        throw SystemFailure("LoadLibraryExW");
+    const auto resource = [&](const wchar_t* name, const wchar_t* type) {
+        const HRSRC found = FindResourceW(module.get(), name, type);
+        const auto* data =
+            found ? static_cast<const BYTE*>(LockResource(LoadResource(module.get(), found))) : nullptr;
+        if (!data)
+            throw SystemFailure("FindResourceW");
+        return std::vector<BYTE>(data, data + SizeofResource(module.get(), found));
+    };
+    const std::vector<BYTE> group = resource(L"MAINICON", RT_GROUP_ICON);
+    WORD count = 0;
+    std::memcpy(&count, group.data() + 4, sizeof count);
+    std::vector<IconImage> images;
+    for (WORD index = 0; index < count; ++index) {
+        IconGroupEntry entry;
+        std::memcpy(&entry, group.data() + 6 + index * sizeof entry, sizeof entry);
+        images.push_back(
+            {entry.width, entry.height, entry.bitCount, resource(MAKEINTRESOURCEW(entry.id), RT_ICON)});
+    }
+    return images;
+}
+
 std::vector<std::uint32_t> ScreenPixels(RECT rect) {
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;

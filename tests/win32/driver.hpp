@@ -162,6 +162,16 @@ bool PressOk(HWND box);
 std::optional<std::wstring> RunValue();
 void DeleteRunValue();
 
+// The images of the built program's main icon, in the order of its icon group: the size the group
+// gives (0 for 256), the bits per pixel and the image's own data (a DIB, or a PNG).
+struct IconImage {
+    int width;
+    int height;
+    int bitCount;
+    std::vector<BYTE> data;
+};
+std::vector<IconImage> MainIconImages();
+
 // Pixels as the screen shows them, as 0x00RRGGBB, rows top to bottom.
 std::vector<std::uint32_t> ScreenPixels(RECT rect);
 std::vector<std::uint32_t> ScreenPixels(HWND window);

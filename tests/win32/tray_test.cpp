@@ -6,10 +6,158 @@
 
 #include <gtest/gtest.h>
 
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cwchar>
+#include <stdexcept>
+#include <vector>
+
 namespace velmora::win32 {
 namespace {
 
 class TrayTest : public StartedProgramTest {};
+
+// Wine's shell shows each notification-area icon in a window of its own, docked in the desktop's
+// tray.
+std::vector<HWND> TrayIconWindows() {
+    std::vector<HWND> windows;
+    EnumChildWindows(
+        GetDesktopWindow(),
+        [](HWND window, LPARAM found) -> BOOL {
+            wchar_t name[64];
+            if (GetClassNameW(window, name, std::size(name)) &&
+                std::wcscmp(name, L"__winex11_tray_icon") == 0)
+                reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+// The colours the screen shows in the window, as 0x00RRGGBB, rows top to bottom.
+std::vector<std::uint32_t> ShownColours(HWND window) {
+    std::vector<std::uint32_t> pixels = ScreenPixels(window);
+    for (std::uint32_t& pixel : pixels)
+        pixel &= 0xFFFFFF;
+    return pixels;
+}
+
+// How unlike two pictures of the same size are: the sum of their colour channels' differences.
+int Unlikeness(const std::vector<std::uint32_t>& one, const std::vector<std::uint32_t>& other) {
+    int sum = 0;
+    for (std::size_t pixel = 0; pixel < one.size(); ++pixel)
+        for (int shift = 0; shift < 24; shift += 8)
+            sum += std::abs(static_cast<int>(one[pixel] >> shift & 0xFF) -
+                            static_cast<int>(other[pixel] >> shift & 0xFF));
+    return sum;
+}
+
+// Whether anything shows there yet: the tray is black behind the icons.
+bool Painted(const std::vector<std::uint32_t>& colours) {
+    return std::any_of(colours.begin(), colours.end(), [](std::uint32_t colour) { return colour != 0; });
+}
+
+// An icon of the test's own in the notification area, showing one image of the program's main icon.
+// The tray draws it as it draws the program's (at its own size, the image shrunk or not, with its
+// own rounding): the program's looks like the one of the image it was given.
+class ReferenceTrayIcon {
+public:
+    explicit ReferenceTrayIcon(const IconImage& image)
+        : m_owner(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr)),
+          m_image(CreateIconFromResourceEx(const_cast<BYTE*>(image.data.data()),
+                                           static_cast<DWORD>(image.data.size()), TRUE, 0x00030000,
+                                           image.width, image.height, LR_DEFAULTCOLOR)) {
+        if (!m_owner || !m_image)
+            throw SystemFailure("making the reference icon");
+        const std::vector<HWND> before = TrayIconWindows();
+        NOTIFYICONDATAW data = Record();
+        data.uFlags = NIF_ICON;
+        data.hIcon = m_image.get();
+        if (!Shell_NotifyIconW(NIM_ADD, &data))
+            throw SystemFailure("Shell_NotifyIconW");
+        for (const HWND window : TrayIconWindows())
+            if (std::find(before.begin(), before.end(), window) == before.end())
+                m_window = window;
+        if (!m_window)
+            throw std::runtime_error("the reference icon has no window in the tray");
+    }
+    ~ReferenceTrayIcon() {
+        NOTIFYICONDATAW data = Record();
+        Shell_NotifyIconW(NIM_DELETE, &data);
+    }
+    ReferenceTrayIcon(const ReferenceTrayIcon&) = delete;
+    ReferenceTrayIcon& operator=(const ReferenceTrayIcon&) = delete;
+
+    HWND Window() const { return m_window; }
+
+private:
+    NOTIFYICONDATAW Record() const {
+        NOTIFYICONDATAW data{};
+        data.cbSize = sizeof data;
+        data.hWnd = m_owner.get();
+        data.uID = 1;
+        return data;
+    }
+
+    WindowHandle m_owner;
+    IconHandle m_image;
+    HWND m_window = nullptr;
+};
+
+TEST_F(TrayTest, IconIsTheImageOfTheSmallIconSizeAtTheReadoutsDensityAndFollowsItsChanges) {
+    const std::vector<IconImage> images = MainIconImages();
+    const auto imageOf = [&](int size) -> const IconImage* {
+        for (const IconImage& image : images)
+            if (image.width == size && image.bitCount == 32)
+                return &image;
+        return nullptr;
+    };
+    // 100 %, then 150 % and back: the notification area's icons are 16 and 24 pixels there.
+    int dpi = USER_DEFAULT_SCREEN_DPI;
+    for (const int newDpi : {96, 144, 96}) {
+        SCOPED_TRACE(newDpi);
+        if (newDpi != dpi) {
+            ASSERT_TRUE(program->SendDpiChanged(main, dpi, newDpi));
+        }
+        dpi = newDpi;
+        const int size = GetSystemMetricsForDpi(SM_CXSMICON, static_cast<UINT>(dpi));
+        const int otherSize = GetSystemMetricsForDpi(SM_CXSMICON, dpi == 96 ? 144 : 96);
+        const IconImage* image = imageOf(size);
+        const IconImage* other = imageOf(otherSize);
+        ASSERT_TRUE(image && other) << "the main icon has images of " << size << " and " << otherSize
+                                    << " pixels with alpha";
+        // The program's icon, before the test's own are there.
+        HWND programIcon = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            const std::vector<HWND> windows = TrayIconWindows();
+            programIcon = windows.size() == 1 ? windows.front() : nullptr;
+            return programIcon != nullptr;
+        }));
+        const ReferenceTrayIcon matching(*image);
+        const ReferenceTrayIcon unlike(*other);
+        // Each docked as large as the program's and painted. Wine's tray may blend an icon's window
+        // anew over what it showed, which leaves the part-covered pixels of its edge brighter than a
+        // fresh one's: the program's is told by which of the two it is nearer.
+        int toMatching = 0;
+        int toUnlike = 0;
+        EXPECT_TRUE(WaitFor([&] {
+            const std::vector<std::uint32_t> shown = ShownColours(programIcon);
+            const std::vector<std::uint32_t> matchingShown = ShownColours(matching.Window());
+            const std::vector<std::uint32_t> unlikeShown = ShownColours(unlike.Window());
+            if (!Painted(shown) || !Painted(matchingShown) || !Painted(unlikeShown) ||
+                matchingShown.size() != shown.size() || unlikeShown.size() != shown.size())
+                return false;
+            toMatching = Unlikeness(shown, matchingShown);
+            toUnlike = Unlikeness(shown, unlikeShown);
+            return toMatching < toUnlike;
+        })) << "the tray's icon is nearer the image of "
+            << otherSize << " pixels than the one of " << size << ": " << toUnlike << " against "
+            << toMatching;
+    }
+}
 
 TEST_F(TrayTest, IconLivesWithTheProgramComesBackOnANewTaskbarAndItsDoubleClickShowsAndHidesTheReadout) {
     EXPECT_TRUE(TrayIconExists(main));

@@ -20,8 +20,6 @@
 namespace velmora::win32 {
 namespace {
 
-using ModuleHandle = UniqueHandle<HMODULE, FreeLibrary>;
-
 class Velmora3ExeTest : public StartedProgramTest {};
 
 // The readout's width and height as the system measures the current uptime in the form's font, on a
@@ -336,44 +334,47 @@ TEST(Velmora3ResourcesTest, VersionBlockReadsBackEveryString) {
     }
 }
 
-#pragma pack(push, 2)
-struct IconGroupEntry {
-    BYTE width;
-    BYTE height;
-    BYTE colourCount;
-    BYTE reserved;
-    WORD planes;
-    WORD bitCount;
-    DWORD bytes;
-    WORD id;
-};
-#pragma pack(pop)
-
-TEST(Velmora3ResourcesTest, MainIconIsOneImageOf32By32InTwentyFourBitColour) {
-    const ModuleHandle module(LoadLibraryExW(BuiltExe().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
-    ASSERT_TRUE(module);
-    const auto resource = [&](const wchar_t* name, const wchar_t* type) -> const BYTE* {
-        const HRSRC found = FindResourceW(module.get(), name, type);
-        return found ? static_cast<const BYTE*>(LockResource(LoadResource(module.get(), found))) : nullptr;
-    };
-    const BYTE* group = resource(L"MAINICON", RT_GROUP_ICON);
-    ASSERT_NE(group, nullptr);
-    WORD count = 0;
-    std::memcpy(&count, group + 4, sizeof count);
-    ASSERT_EQ(count, 1);
-    IconGroupEntry entry;
-    std::memcpy(&entry, group + 6, sizeof entry);
-    EXPECT_EQ(entry.width, 32);
-    EXPECT_EQ(entry.height, 32);
-    EXPECT_EQ(entry.bitCount, 24);
-
-    const BYTE* image = resource(MAKEINTRESOURCEW(entry.id), RT_ICON);
-    ASSERT_NE(image, nullptr);
-    BITMAPINFOHEADER header;
-    std::memcpy(&header, image, sizeof header);
-    EXPECT_EQ(header.biWidth, 32);
-    EXPECT_EQ(header.biHeight, 2 * 32) << "the colours and the mask";
-    EXPECT_EQ(header.biBitCount, 24);
+TEST(Velmora3ResourcesTest, MainIconIsItsOld32By32ImageThenTheSmallAndLargeSizesWithAlpha) {
+    // First the 24-bit image with a mask that has always been the program's icon; then the sizes of
+    // the notification area and title bars at 100, 125 and 150 % (at 200 % the first image), and of
+    // Explorer's views; the largest a PNG, as Windows keeps it.
+    const struct {
+        int size;
+        int bitCount;
+    } expected[] = {{32, 24}, {16, 32}, {20, 32}, {24, 32}, {40, 32}, {48, 32}, {64, 32}, {256, 32}};
+    const std::vector<IconImage> images = MainIconImages();
+    ASSERT_EQ(images.size(), std::size(expected));
+    for (std::size_t index = 0; index < images.size(); ++index) {
+        const auto [size, bitCount] = expected[index];
+        const IconImage& image = images[index];
+        SCOPED_TRACE(size);
+        EXPECT_EQ(image.width, size % 256) << "256 is written 0";
+        EXPECT_EQ(image.height, size % 256);
+        EXPECT_EQ(image.bitCount, bitCount);
+        if (size == 256) {
+            const BYTE png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+            ASSERT_GE(image.data.size(), sizeof png);
+            EXPECT_EQ(std::memcmp(image.data.data(), png, sizeof png), 0);
+            continue;
+        }
+        BITMAPINFOHEADER header;
+        ASSERT_GE(image.data.size(), sizeof header);
+        std::memcpy(&header, image.data.data(), sizeof header);
+        EXPECT_EQ(header.biWidth, size);
+        EXPECT_EQ(header.biHeight, 2 * size) << "the colours and the mask";
+        EXPECT_EQ(header.biBitCount, bitCount);
+        if (bitCount == 32) {
+            // The face's edge in part covers its pixels: their alpha is neither clear nor opaque.
+            const std::size_t pixels = static_cast<std::size_t>(size) * size;
+            ASSERT_GE(image.data.size(), sizeof header + pixels * 4);
+            int partial = 0;
+            for (std::size_t pixel = 0; pixel < pixels; ++pixel) {
+                const BYTE alpha = image.data[sizeof header + pixel * 4 + 3];
+                partial += alpha > 0 && alpha < 255;
+            }
+            EXPECT_GT(partial, size) << "a smooth edge all round";
+        }
+    }
 }
 
 } // namespace
