@@ -1,8 +1,9 @@
 #!/bin/bash
 # The Windows zip as a user and a reviewer get it: it holds the exe with the README and the licence
-# (a text file Notepad opens) beside it; the exe is stripped and its header asks for Windows 10, as
-# its manifest does; and it runs under Wine as the built one does (the driver's start, resource and
-# tray tests, run against the unzipped copy). Run it inside tests/win32/wine_desktop.sh.
+# (a text file Notepad opens) beside it; the exe is stripped, its header asks for Windows 10 as its
+# manifest does, says it is aware of terminal servers and carries the program's version; and it
+# runs under Wine as the built one does (the driver's start, resource and tray tests, run against
+# the unzipped copy). Run it inside tests/win32/wine_desktop.sh.
 #   tests/package/zip_test.sh PACKAGE.zip DRIVER.exe
 zip=$(realpath "$1")
 driver=$(realpath "$2")
@@ -25,6 +26,14 @@ asks_for_windows_10() {
     grep -Pq '^MajorSubsystemVersion\t10$' <<<"$headers" && grep -Pq '^MinorSubsystemVersion\t0$' <<<"$headers"
 }
 check "its header asks for Windows 10" asks_for_windows_10
+check "it is aware of terminal servers" grep -q 'TERMINAL_SERVICE_AWARE' <<<"$headers"
+# velmora3-MAJOR.MINOR.PATCH-win64.zip
+version=$(basename "$zip" | sed -n 's/^velmora3-\([0-9]*\)\.\([0-9]*\)\..*/\1 \2/p')
+carries_the_version() {
+    grep -Pq "^MajorImageVersion\t${version% *}\$" <<<"$headers" &&
+        grep -Pq "^MinorImageVersion\t${version#* }\$" <<<"$headers"
+}
+check "its image version is the program's ($version)" carries_the_version
 check "that runs under Wine as the built one" env VELMORA3_EXE="$folder/velmora3.exe" \
     wine "$driver" --gtest_filter='Velmora3ExeTest.*:Velmora3ResourcesTest.*:TrayTest.*' --gtest_brief=1
 finish
