@@ -10,7 +10,7 @@ for group in "$@"; do
     desktop) packages+=(xvfb xauth openbox tint2 xfce4-panel trayer lxqt-panel i3-wm mate-panel gnome-shell gnome-shell-extension-appindicator mutter xwayland sway grim libwayland-dev jq dbus-daemon xdotool x11-utils x11-xserver-utils imagemagick fonts-dejavu-core xdg-utils libglib2.0-bin procps python3
         desktop-file-utils) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    windows) packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine) ;;
+    windows) packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine zip wixl msitools faketime) ;;
     bench) packages+=(x11-apps conky-std bc xtrace) ;;
     package) packages+=(build-essential debhelper lintian devscripts appstream librsvg2-bin imagemagick unzip file) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
