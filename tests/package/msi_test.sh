@@ -9,7 +9,8 @@ zip=$(realpath "$2")
 driver=$(realpath "$3")
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
-source "$(dirname "$0")/../lib/check.sh"
+here=$(dirname "$0")
+source "$here/../lib/check.sh"
 
 product=$(msiinfo export "$msi" Property | sed -n 's/^ProductCode\t//p' | tr -d '\r')
 windows_msi=$(winepath -w "$msi")
@@ -55,6 +56,9 @@ check "it writes the program's autostart value" run_value
 check "the Start menu holds the shortcut" test -f "$shortcut"
 check "the shortcut starts the installed program with its icon, and Installed apps lists it" \
     driver_tests 'InstalledTest.*'
+# The product's icon, which the shortcut and the entry show, as Windows Installer keeps it.
+check "that icon is the program's" \
+    cmp -s "$(unix_path '%APPDATA%')/Microsoft/Installer/$product/velmora3.ico" "$here/../../src/win32/velmora3.ico"
 
 require "msiexec /x uninstalls it quietly" wine msiexec /x "$windows_msi" /qn </dev/null
 check "the program's folder is gone" test ! -e "$folder"

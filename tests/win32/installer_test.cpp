@@ -110,8 +110,8 @@ class InstalledTest : public ProductTest {};
 class UninstalledTest : public ProductTest {};
 
 TEST_F(InstalledTest, StartMenuShortcutStartsTheInstalledProgramInItsFolder) {
-    // Wine's shell starts a shortcut for its start.exe but not for other callers, and not for a
-    // second session in the same prefix: what it would start is started here.
+    // Wine's shell does not start it dependably (ShellExecuteEx refuses a shortcut here, and
+    // start.exe starts it in some sessions and not in others): what it names is started here.
     const Shortcut shortcut = ReadShortcut(StartMenuShortcut());
     EXPECT_EQ(UpperCase(shortcut.target), UpperCase(InstalledExe()));
     EXPECT_EQ(UpperCase(shortcut.folder), UpperCase(InstalledFolder()));
@@ -122,8 +122,10 @@ TEST_F(InstalledTest, StartMenuShortcutStartsTheInstalledProgramInItsFolder) {
     EXPECT_EQ(RunValue(), L"\"" + InstalledExe() + L"\"");
 }
 
-TEST_F(InstalledTest, StartMenuShortcutShowsTheProgramsIcon) {
+// The icon file Windows Installer keeps for the product, which msi_test.sh compares with ours.
+TEST_F(InstalledTest, StartMenuShortcutShowsTheProductsIcon) {
     const Shortcut shortcut = ReadShortcut(StartMenuShortcut());
+    EXPECT_EQ(UpperCase(shortcut.icon), UpperCase(ProductInfo(INSTALLPROPERTY_PRODUCTICON)));
     EXPECT_EQ(shortcut.iconIndex, 0);
     EXPECT_TRUE(HoldsAnIcon(shortcut.icon)) << Utf8(shortcut.icon);
 }
