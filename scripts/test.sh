@@ -2,7 +2,9 @@
 # Builds everything and runs every test: the rules and the program (also under ASan and UBSan),
 # the autostart entry's rewrite fuzzed for a minute, the Linux program on its own Xvfb desktops,
 # the Debian package built as Debian builds it (hardened, the same bytes from two folders),
-# installed and removed, and the Windows exe (the same bytes from two folders, zipped) under Wine.
+# installed and removed, and the Windows release files (the same bytes from two folders: the zip,
+# the installer and their SHA256SUMS) under Wine: the exe from the zip, the installer installed
+# and removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh linux desktop fuzz windows package
@@ -50,15 +52,21 @@ tests/package/deb_test.sh "$first"/../velmora3_*_amd64.deb
 echo "== windows"
 cmake --preset ci-windows
 cmake --build --preset ci-windows
-# The exe once more, from the second copy of the tree.
-(cd "$second" && logged ../windows.log bash -c 'cmake --preset ci-windows && cmake --build --preset ci-windows --target velmora3')
-tests/package/same_bytes_test.sh build/ci-windows/src/win32/velmora3.exe "$second/build/ci-windows/src/win32/velmora3.exe"
-(cd build/ci-windows && cpack -G ZIP)
-# One Wine session for the Windows tests and the zip's. Now and then Wine fails to start a test's
-# process at all (no output, not even the test framework's first line): a test that fails is run
-# once more, so that a fault of ours fails twice.
+cmake --build --preset ci-windows --target release
+# The release files once more, from the second copy of the tree.
+(cd "$second" && logged ../windows.log bash -c 'cmake --preset ci-windows && cmake --build --preset ci-windows --target release')
+packages=build/ci-windows/packages
+tests/package/same_bytes_test.sh build/ci-windows/src/win32/velmora3.exe "$second/build/ci-windows/src/win32/velmora3.exe" \
+    $packages/velmora3-*-win64.zip "$second"/$packages/velmora3-*-win64.zip \
+    $packages/velmora3-*-x64.msi "$second"/$packages/velmora3-*-x64.msi \
+    $packages/SHA256SUMS "$second"/$packages/SHA256SUMS
+# One Wine session for the Windows tests and the release files'. Now and then Wine fails to start
+# a test's process at all (no output, not even the test framework's first line): a test that fails
+# is run once more, so that a fault of ours fails twice.
 tests/win32/wine_desktop.sh bash -c 'ctest --preset ci-windows -E "^ShellDesktopTest[.]" --repeat until-pass:2 &&
-    tests/package/zip_test.sh build/ci-windows/packages/velmora3-*-win64.zip build/ci-windows/tests/win32/velmora3_exe_tests.exe'
+    tests/package/zip_test.sh build/ci-windows/packages/velmora3-*-win64.zip build/ci-windows/tests/win32/velmora3_exe_tests.exe &&
+    tests/package/msi_test.sh build/ci-windows/packages/velmora3-*-x64.msi build/ci-windows/packages/velmora3-*-win64.zip \
+        build/ci-windows/tests/win32/velmora3_exe_tests.exe build/ci-windows/src/win32/velmora3.ico'
 # A Wine desktop with a taskbar leaves its work area to every desktop of its session: its tests
 # get a session of their own.
 tests/win32/wine_desktop.sh ctest --preset ci-windows -R '^ShellDesktopTest[.]' --repeat until-pass:2

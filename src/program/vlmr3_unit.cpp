@@ -2,6 +2,7 @@
 
 #include "core/uptime.hpp"
 #include "program/f_about.hpp"
+#include "program/maker.h"
 #include "program/mvk_registre.hpp"
 
 #include <utility>
@@ -39,7 +40,7 @@ constexpr std::string_view AutostartName = "mVk_vlmr3";
 constexpr std::uint32_t TrayIconId = 100;
 constexpr std::uint32_t TrayCallbackMessage = platform::WmUser + 1;
 // The program's name as it is spelt; the application's title keeps its own spelling (velmora3.cpp).
-constexpr const char* TrayTip = "Velmora Mini 3";
+constexpr const char* TrayTip = VELMORA_NAME;
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora::win32 {
@@ -83,6 +84,9 @@ private:
 class Process {
 public:
     explicit Process(const std::wstring& exe, std::wstring_view arguments = {}, std::wstring desktop = {});
+    // One started otherwise (by the shell, say).
+    explicit Process(KernelHandle process)
+        : m_process(std::move(process)), m_id(GetProcessId(m_process.get())) {}
     ~Process() { Kill(); }
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
