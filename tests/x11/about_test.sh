@@ -36,7 +36,7 @@ check "centred on the screen" test "$x.$y" = $(((800 - 302) / 2)).$(((600 - 147)
 check "a modal dialog with no taskbar entry" bash -c "xprop -id $about _NET_WM_STATE | grep -q MODAL &&
     xprop -id $about _NET_WM_STATE | grep -q SKIP_TASKBAR && xprop -id $about _NET_WM_WINDOW_TYPE | grep -q DIALOG"
 check "its picture and every text line are drawn" wait_until 50 about_drawn "$program"
-desktop_screenshot "${SCREENSHOTS:-$DESKTOP_DIR}/about.png"
+check "and a screenshot shows it so" screenshot_drawn "${SCREENSHOTS:-$DESKTOP_DIR}/about.png" "$about"
 
 xdotool mousemove $((x + 20)) $((y + 105)) click 1
 check "clicking the address runs the opener with it" wait_until 50 grep -qx \
@@ -80,7 +80,7 @@ xdotool key a
 error_box() { xdotool search --all --onlyvisible --pid "$program" --name '^Vemora Mini 3$' | grep -vx "$((readout))"; }
 check "About again is refused with the error box" wait_until 50 eval '[ -n "$(error_box)" ]'
 box=$(error_box | head -n1)
-desktop_screenshot "${SCREENSHOTS:-$DESKTOP_DIR}/refused.png"
+check "a screenshot shows the error box drawn" screenshot_drawn "${SCREENSHOTS:-$DESKTOP_DIR}/refused.png" "$box"
 press_ok "$box"
 check "the box is still open behind it" about_open "$program"
 check "and drawn in full once the error box has gone" wait_until 30 about_drawn "$program"

@@ -20,7 +20,7 @@ check "the box is captioned with the application title" bash -c "xprop -id $box 
 check "it is the program's modal dialog, with no taskbar entry of its own" bash -c "
     xprop -id $box _NET_WM_WINDOW_TYPE | grep -q DIALOG && xprop -id $box _NET_WM_STATE | grep -q MODAL &&
     xprop -id $box WM_TRANSIENT_FOR | grep -qi '$(leader_of "$program")'" && ! on_taskbar "$box"
-desktop_screenshot "${SCREENSHOTS:-$DESKTOP_DIR}/no-panel.png"
+check "a screenshot shows the box drawn" screenshot_drawn "${SCREENSHOTS:-$DESKTOP_DIR}/no-panel.png" "$box"
 
 check "the readout shows itself too, with no tray to hide in" wait_until 50 readout_of "$program"
 readout=$(readout_of "$program")

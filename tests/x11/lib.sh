@@ -114,10 +114,13 @@ item_of() {
     return 1
 }
 registered() { item_of "$1" >/dev/null; }
-# face_in Y HEIGHT: the middle of the clock face's pixels in that strip of the screen (a host draws
+# face_in Y HEIGHT [PNG]: the middle of the clock face's pixels in that strip of the screen (a host draws
 # the icon, not a window of ours).
+# With PNG, in that screenshot of the screen instead.
 face_in() {
-    import -window root -crop "$(xdpyinfo | awk '/dimensions:/ { print $2 }' | cut -dx -f1)x${2}+0+${1}" txt:- |
+    local strip
+    strip="$(xdpyinfo | awk '/dimensions:/ { print $2 }' | cut -dx -f1)x${2}+0+${1}"
+    if [ -n "${3:-}" ]; then convert "$3" -crop "$strip" +repage txt:-; else import -window root -crop "$strip" txt:-; fi |
         grep 'srgb(250,246,232)' |
         awk -F'[,:]' -v top="$1" '{ x += $1; y += $2; n++ } END { if (n < 20) exit 1; printf "%d %d\n", x / n, y / n + top }'
 }
@@ -127,6 +130,15 @@ shows_face() { face_in "$@" >/dev/null; }
 painted_pixels() {
     convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -fuzz 4% -transparent white -alpha extract \
         -format '%[fx:round(w*h*mean)]' info:
+}
+# screenshot_drawn PNG WINDOW: takes a screenshot of the screen into PNG, for people to look at, and
+# checks it: the window's part holds more colours than a blank window's background and frame would
+# (text and pictures bring their shades of grey).
+screenshot_drawn() {
+    local box
+    box=($(geometry_of "$2")) || return 1
+    desktop_screenshot "$1" &&
+        (($(convert "$1" -crop "${box[2]}x${box[3]}+${box[0]}+${box[1]}" +repage -format %k info:) > 8))
 }
 # about_drawn PID: a screenshot shows the About box with its picture and each of its text lines
 # (at their design places, 96 dpi).

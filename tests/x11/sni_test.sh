@@ -52,7 +52,9 @@ check_host() {
     start_with_item
     check "$host: with no XEmbed icon beside it" eval '! has_tray_icon'
     check "$host: its icon shows in the panel" wait_until 50 shows_face "${strip[@]}"
-    desktop_screenshot "${SCREENSHOTS:-$DESKTOP_DIR}/sni-$host.png"
+    shot=${SCREENSHOTS:-$DESKTOP_DIR}/sni-$host.png
+    desktop_screenshot "$shot"
+    check "$host: a screenshot shows its face in the panel" shows_face "${strip[@]}" "$shot"
     face=($(face_in "${strip[@]}"))
     xdotool mousemove "${face[@]}" click 1
     check "$host: a click shows the readout" wait_until 50 shown "$program"
