@@ -19,6 +19,10 @@ Rect OnScreen(Rect rect, Rect screen) {
             Clamp(rect.right, screen.left, screen.right), Clamp(rect.bottom, screen.top, screen.bottom)};
 }
 
+bool Empty(Rect rect) {
+    return rect.left >= rect.right || rect.top >= rect.bottom;
+}
+
 bool Overlap(Rect a, Rect b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -39,16 +43,44 @@ std::optional<Point> Beside(TaskbarEdge edge, Rect taskbar, Rect workArea, Size 
     }
 }
 
+// Where an auto-hidden taskbar lies: the part of its frame on the screen, or the screen's edge while
+// none of it is; on its inner side no further out than the work area, which other panels may narrow.
+Rect AutoHiddenBar(TaskbarEdge edge, Rect frame, Rect screen, Rect work) {
+    Rect bar = OnScreen(frame, screen);
+    if (Empty(bar))
+        bar = edge == TaskbarEdge::Left    ? Rect{screen.left, screen.top, screen.left, screen.bottom}
+              : edge == TaskbarEdge::Top   ? Rect{screen.left, screen.top, screen.right, screen.top}
+              : edge == TaskbarEdge::Right ? Rect{screen.right, screen.top, screen.right, screen.bottom}
+                                           : Rect{screen.left, screen.bottom, screen.right, screen.bottom};
+    switch (edge) {
+    case TaskbarEdge::Left:
+        bar.right = std::max(bar.right, work.left);
+        break;
+    case TaskbarEdge::Top:
+        bar.bottom = std::max(bar.bottom, work.top);
+        break;
+    case TaskbarEdge::Right:
+        bar.left = std::min(bar.left, work.right);
+        break;
+    default:
+        bar.top = std::min(bar.top, work.bottom);
+        break;
+    }
+    return bar;
+}
+
 int StepToward(int from, int to) {
     return from < to ? from + 1 : from > to ? from - 1 : from;
 }
 
 } // namespace
 
-Point DockTarget(const TaskbarPosition& taskbar, Rect workArea, Size window, Point current) {
+Point DockTarget(const TaskbarPosition& taskbar, Size window, Point current) {
     const Rect& screen = taskbar.screen;
-    const Rect work = OnScreen(workArea, screen);
-    const std::optional<Point> byShell = Beside(taskbar.edge, OnScreen(taskbar.rect, screen), work, window);
+    const Rect work = OnScreen(taskbar.workArea, screen);
+    const Rect bar = taskbar.autoHide ? AutoHiddenBar(taskbar.edge, taskbar.frame, screen, work)
+                                      : OnScreen(taskbar.rect, screen);
+    const std::optional<Point> byShell = Beside(taskbar.edge, bar, work, window);
     if (!byShell)
         return current;
     // Where the shell's rectangle is sound, the readout lies beside the frame already.

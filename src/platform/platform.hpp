@@ -329,13 +329,10 @@ public:
     virtual bool TaskbarComesAndGoes() const = 0;
     // Milliseconds since the system started, suspend included.
     virtual std::uint64_t TickCount() const = 0;
-    // The part of the primary screen that the taskbar and other panels leave to windows, in screen
-    // pixels.
-    virtual Rect WorkArea() = 0;
     // The shell's taskbar window, or 0 when there is none.
     virtual std::uintptr_t FindTaskbar() = 0;
-    // Where that taskbar lies, as the shell reports it, with its window's frame and the screen that
-    // holds it; nothing when the shell refuses to say.
+    // Where that taskbar lies, as the shell reports it, with its window's frame, the screen (the
+    // monitor) that holds it and that screen's work area; nothing when the shell refuses to say.
     virtual std::optional<TaskbarPosition> QueryTaskbarPosition(std::uintptr_t taskbar) = 0;
     // What the error box says of the failure, in the system's own terms; asked right after it, so
     // that the system's last error still tells why.

@@ -96,8 +96,7 @@ void TFormMain::Posunokno() {
     m_dockingFailures = 0;
     if (m_reportedFailure)
         platform::Withdraw(Application, *std::exchange(m_reportedFailure, std::nullopt));
-    const Point target =
-        DockTarget(taskbar, Application.WorkArea(), {Window->Width(), Window->Height()}, current);
+    const Point target = DockTarget(taskbar, {Window->Width(), Window->Height()}, current);
 
     // The target stays fixed for the whole slide, and the slide always ends: it goes by its own
     // steps, no more than its longer distance, and takes the window's place afresh (counting anew)

@@ -229,33 +229,38 @@ std::uint64_t Application::TickCount() const {
     return GetTickCount64();
 }
 
-// The tick asks where the taskbar and the work area are; the answers are kept, for asking the shell
-// costs it a cross-process round trip and the system a walk of its windows and screens. The system
-// tells every top-level window when they may have changed: WM_SETTINGCHANGE (the work area),
-// WM_DISPLAYCHANGE (the screens), TaskbarCreated (a new shell), and the form hears WM_DPICHANGED. An
-// auto-hidden taskbar dragged to another edge changes no work area and says nothing; its frame
-// does, and so does a taskbar that is gone: the frame is the one question left in a tick.
-Rect Application::WorkArea() {
-    if (!m_workArea) {
-        RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-        m_workArea = ToRect(area);
-    }
-    return *m_workArea;
+namespace {
+
+// A window's frame as the screen shows it: empty while it is not drawn.
+RECT DrawnFrame(HWND window) {
+    RECT frame{};
+    if (!IsWindowVisible(window) || !GetWindowRect(window, &frame))
+        frame = {};
+    return frame;
 }
 
+} // namespace
+
+// The tick asks where the taskbar is, on which screen and what that screen's work area is; the
+// answers are kept, for asking the shell costs it a cross-process round trip and the system a walk
+// of its windows and screens. The system tells every top-level window when they may have changed:
+// WM_SETTINGCHANGE (the work area), WM_DISPLAYCHANGE (the screens), TaskbarCreated (a new shell),
+// and the form hears WM_DPICHANGED. An auto-hidden taskbar that slides in or out, or is dragged to
+// another edge, changes no work area and says nothing; its frame does, and so does a taskbar that is
+// gone: the frame is the one question left in a tick.
 std::uintptr_t Application::FindTaskbar() {
-    if (RECT frame; m_taskbar && !(GetWindowRect(m_taskbar, &frame) && EqualRect(&frame, &m_taskbarFrame))) {
-        m_taskbar = nullptr;
-        m_taskbarPosition.reset();
+    if (m_taskbar) {
+        const RECT frame = DrawnFrame(m_taskbar);
+        if (!IsWindow(m_taskbar) || !EqualRect(&frame, &m_taskbarFrame))
+            ForgetShell();
     }
     if (!m_taskbar) {
         // Not found, the system's last error is FindWindow's own (none, when it just found nothing),
         // not one an earlier call left, for the error box.
         SetLastError(0);
         m_taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
-        if (m_taskbar && !GetWindowRect(m_taskbar, &m_taskbarFrame))
-            m_taskbarFrame = {};
+        if (m_taskbar)
+            m_taskbarFrame = DrawnFrame(m_taskbar);
     }
     return reinterpret_cast<std::uintptr_t>(m_taskbar);
 }
@@ -269,17 +274,25 @@ std::optional<TaskbarPosition> Application::QueryTaskbarPosition(std::uintptr_t 
     data.hWnd = window;
     if (!SHAppBarMessage(ABM_GETTASKBARPOS, &data))
         return std::nullopt;
+    APPBARDATA state{};
+    state.cbSize = sizeof state;
+    state.hWnd = window;
+    const bool autoHide = (SHAppBarMessage(ABM_GETSTATE, &state) & ABS_AUTOHIDE) != 0;
     // What the shell says is checked against what the window system says (DockTarget): the taskbar's
-    // frame and the screen it is on.
-    RECT frame{};
-    if (!GetWindowRect(window, &frame))
-        frame = {};
+    // frame and the screen it is on, whose work area is the one beside it. (A hidden auto-hidden
+    // taskbar lies off its screen: the nearest one holds it.)
     MONITORINFO screen{};
     screen.cbSize = sizeof screen;
-    if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &screen))
+    if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &screen)) {
         screen.rcMonitor = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    const TaskbarPosition position{static_cast<TaskbarEdge>(data.uEdge), ToRect(data.rc), ToRect(frame),
-                                   ToRect(screen.rcMonitor)};
+        screen.rcWork = screen.rcMonitor;
+    }
+    const TaskbarPosition position{static_cast<TaskbarEdge>(data.uEdge),
+                                   ToRect(data.rc),
+                                   ToRect(DrawnFrame(window)),
+                                   ToRect(screen.rcMonitor),
+                                   ToRect(screen.rcWork),
+                                   autoHide};
     if (window == m_taskbar)
         m_taskbarPosition = position;
     return position;
@@ -288,7 +301,6 @@ std::optional<TaskbarPosition> Application::QueryTaskbarPosition(std::uintptr_t 
 void Application::ForgetShell() {
     m_taskbar = nullptr;
     m_taskbarPosition.reset();
-    m_workArea.reset();
 }
 
 std::string Application::TaskbarFailureText(platform::TaskbarFailure failure) const {

@@ -48,7 +48,6 @@ public:
     // The shell starts a user's programs once its taskbar is up.
     bool TaskbarComesAndGoes() const override { return false; }
     std::uint64_t TickCount() const override;
-    Rect WorkArea() override;
     std::uintptr_t FindTaskbar() override;
     std::optional<TaskbarPosition> QueryTaskbarPosition(std::uintptr_t taskbar) override;
     std::string TaskbarFailureText(platform::TaskbarFailure failure) const override;
@@ -58,8 +57,8 @@ public:
     // Waits for the next message and handles it.
     void HandleNextMessage();
 
-    // What the shell said of the taskbar and the work area is asked again (the screen having
-    // changed, or the shell).
+    // What the shell said of the taskbar and its screen is asked again (the screens having changed,
+    // a setting, or the shell).
     void ForgetShell();
     // The form is on a screen of another density: the notification-area icon whose clicks go to it
     // takes the image for that density.
@@ -88,7 +87,6 @@ private:
     HWND m_taskbar = nullptr;
     RECT m_taskbarFrame{};
     std::optional<TaskbarPosition> m_taskbarPosition;
-    std::optional<Rect> m_workArea;
     // The program's notification-area icon from its addition to its removal: the form its clicks go
     // to, its id, and the image last given to the shell.
     struct TrayIcon {

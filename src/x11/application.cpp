@@ -214,11 +214,6 @@ void X11Application::RefreshPanel() {
     }
 }
 
-Rect X11Application::WorkArea() {
-    RefreshPanel();
-    return m_workArea;
-}
-
 std::uintptr_t X11Application::FindTaskbar() {
     RefreshPanel();
     return m_panel ? m_panel->window : 0;
@@ -227,7 +222,9 @@ std::uintptr_t X11Application::FindTaskbar() {
 std::optional<TaskbarPosition> X11Application::QueryTaskbarPosition(std::uintptr_t taskbar) {
     if (!m_panel || m_panel->window != taskbar)
         return std::nullopt;
-    return m_panel->position;
+    TaskbarPosition position = m_panel->position;
+    position.workArea = m_workArea;
+    return position;
 }
 
 std::string X11Application::TaskbarFailureText(platform::TaskbarFailure failure) const {

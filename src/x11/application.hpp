@@ -49,7 +49,6 @@ public:
     // An autostart entry starts beside the panel at login, and a panel or shell restarts in seconds.
     bool TaskbarComesAndGoes() const override { return true; }
     std::uint64_t TickCount() const override;
-    Rect WorkArea() override;
     std::uintptr_t FindTaskbar() override;
     std::optional<TaskbarPosition> QueryTaskbarPosition(std::uintptr_t taskbar) override;
     std::string TaskbarFailureText(platform::TaskbarFailure failure) const override;

@@ -24,7 +24,7 @@ struct Margins {
 // A panel's place: the strip it keeps from windows stands for its frame too, since that is the
 // rectangle windows have to stay off.
 TaskbarPosition PanelPosition(TaskbarEdge edge, Rect strip, Rect screen) {
-    return {edge, strip, strip, screen};
+    return {edge, strip, strip, screen, {}};
 }
 
 // The strip of the screen a margin on one edge leaves.

@@ -11,8 +11,10 @@ namespace velmora {
 namespace {
 
 constexpr Rect Screen{0, 0, 800, 600};
-constexpr TaskbarPosition BottomBar{TaskbarEdge::Bottom, {0, 570, 800, 600}, {0, 570, 800, 600}, Screen};
-constexpr TaskbarPosition TopBar{TaskbarEdge::Top, {0, 0, 800, 30}, {0, 0, 800, 30}, Screen};
+constexpr TaskbarPosition BottomBar{
+    TaskbarEdge::Bottom, {0, 570, 800, 600}, {0, 570, 800, 600}, Screen, {0, 0, 800, 570}};
+constexpr TaskbarPosition TopBar{
+    TaskbarEdge::Top, {0, 0, 800, 30}, {0, 0, 800, 30}, Screen, {0, 30, 800, 600}};
 
 // The main form right after loading: at its design position, sized to the label by hand, as the
 // start of FormCreate leaves it.
@@ -99,7 +101,8 @@ TEST_F(DockingTest, SlideGoesOnFromItsOwnStepWhenTheWindowManagerTellsOfAnOldPla
 }
 
 TEST_F(DockingTest, EdgeOutsideTheFourMovesNothing) {
-    app.taskbar = TaskbarPosition{static_cast<TaskbarEdge>(4), BottomBar.rect, BottomBar.frame, Screen};
+    app.taskbar = TaskbarPosition{static_cast<TaskbarEdge>(4), BottomBar.rect, BottomBar.frame, Screen,
+                                  BottomBar.workArea};
     form.Posunokno();
     EXPECT_EQ(position(), (Point{188, 114}));
     EXPECT_EQ(app.pumps, 0);

@@ -115,7 +115,6 @@ public:
     std::unique_ptr<platform::InstanceGuard> ClaimInstance() override;
     bool TaskbarComesAndGoes() const override { return taskbarComesAndGoes; }
     std::uint64_t TickCount() const override { return tickCount; }
-    Rect WorkArea() override { return workArea; }
     std::uintptr_t FindTaskbar() override { return taskbar ? 1 : 0; }
     std::optional<TaskbarPosition> QueryTaskbarPosition(std::uintptr_t) override;
     std::string TaskbarFailureText(platform::TaskbarFailure failure) const override {
@@ -151,9 +150,8 @@ public:
     // The creation of every form after the first fails with this.
     std::optional<std::string> laterFormFailure;
     Rect screen{0, 0, 800, 600};
-    Rect workArea{0, 0, 800, 600};
-    std::optional<TaskbarPosition> taskbar =
-        TaskbarPosition{TaskbarEdge::Bottom, {0, 570, 800, 600}, {0, 570, 800, 600}, {0, 0, 800, 600}};
+    std::optional<TaskbarPosition> taskbar = TaskbarPosition{
+        TaskbarEdge::Bottom, {0, 570, 800, 600}, {0, 570, 800, 600}, {0, 0, 800, 600}, {0, 0, 800, 570}};
     bool taskbarQueryRefused = false;
     bool taskbarComesAndGoes = false;
     bool trayRefuses = false;
