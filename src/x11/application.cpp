@@ -6,6 +6,7 @@
 #include "x11/instance_guard.hpp"
 #include "x11/menu.hpp"
 #include "x11/message_box.hpp"
+#include "x11/monitors.hpp"
 #include "x11/properties.hpp"
 #include "x11/registry.hpp"
 
@@ -15,6 +16,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <climits>
 #include <cmath>
@@ -76,6 +78,11 @@ X11Application::X11Application(int argc, char** argv)
     XGetWindowAttributes(m_display, DefaultRootWindow(m_display), &root);
     XSelectInput(m_display, DefaultRootWindow(m_display),
                  root.your_event_mask | StructureNotifyMask | PropertyChangeMask);
+    // And RandR tells of new screen sizes and layouts.
+    if (int error = 0; XRRQueryExtension(m_display, &m_randrEvents, &error))
+        XRRSelectInput(m_display, DefaultRootWindow(m_display), RRScreenChangeNotifyMask);
+    else
+        m_randrEvents = 0;
     // The only children are openers of web pages, never waited for: let the kernel reap them.
     signal(SIGCHLD, SIG_IGN);
     OpenBus(true);
@@ -190,28 +197,25 @@ std::uint64_t X11Application::TickCount() const {
     return static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
 }
 
-namespace {
-
-Rect PrimaryScreen() {
-    int x = 0, y = 0, width = 0, height = 0;
-    Fl::screen_xywh(x, y, width, height, 0);
-    return {x, y, x + width, y + height};
-}
-
-} // namespace
-
 void X11Application::RefreshPanel() {
-    const Rect screen = PrimaryScreen();
-    if (m_panelStale || screen != m_panelScreen) {
+    if (m_monitorsStale) {
+        m_monitors = ReadMonitors(m_display);
+        m_monitorsStale = false;
+        m_panelStale = true;
+    }
+    if (m_panelStale) {
         const TrayWhereabouts tray{m_trayIcon && m_trayIcon->Embedded() ? m_trayIcon->window() : None,
                                    m_watcher && m_watcher->Present()};
-        m_panel = FindPanel(m_display, m_atoms, screen, tray);
-        m_workArea = WorkAreaOf(m_display, m_atoms, screen);
-        m_panelScreen = screen;
+        m_panel = FindPanel(m_display, m_atoms, m_monitors, tray);
         // A panel not found yet may appear without a word to us (a window manager that lists no
         // docks, a panel that is no X window): it is looked for again at every tick until then.
         m_panelStale = !m_panel || m_panel->guessed;
     }
+}
+
+Rect X11Application::PrimaryMonitor() {
+    RefreshPanel();
+    return velmora::PrimaryMonitor(m_monitors);
 }
 
 std::uintptr_t X11Application::FindTaskbar() {
@@ -222,9 +226,7 @@ std::uintptr_t X11Application::FindTaskbar() {
 std::optional<TaskbarPosition> X11Application::QueryTaskbarPosition(std::uintptr_t taskbar) {
     if (!m_panel || m_panel->window != taskbar)
         return std::nullopt;
-    TaskbarPosition position = m_panel->position;
-    position.workArea = m_workArea;
-    return position;
+    return m_panel->position;
 }
 
 std::string X11Application::TaskbarFailureText(platform::TaskbarFailure failure) const {
@@ -431,6 +433,17 @@ bool X11Application::MayMovePanel(const XEvent& event) const {
     }
 }
 
+bool X11Application::ChangesMonitors(const XEvent& event) {
+    // RandR tells of a new screen size or layout; a monitor added or taken away (xrandr
+    // --setmonitor) is told only as a ConfigureNotify of the root.
+    if (m_randrEvents && event.type == m_randrEvents + RRScreenChangeNotify) {
+        XEvent change = event;
+        XRRUpdateConfiguration(&change);
+        return true;
+    }
+    return event.type == ConfigureNotify && event.xconfigure.window == DefaultRootWindow(m_display);
+}
+
 int X11Application::OnSystemEvent(void* event, void* data) {
     return static_cast<X11Application*>(data)->HandleEvent(*static_cast<const XEvent*>(event)) ? 1 : 0;
 }
@@ -442,6 +455,8 @@ bool X11Application::HandleEvent(const XEvent& event) {
         CloseMainForm();
         return true;
     }
+    if (ChangesMonitors(event))
+        m_monitorsStale = true;
     if (MayMovePanel(event))
         m_panelStale = true;
     if (m_trayIcon && m_trayIcon->Handle(event))

@@ -76,6 +76,8 @@ public:
     TextFont& Font(std::string_view face, int pixelSize);
     // While a form is shown modally, the others take no input.
     bool BlocksInput(const X11Form& form) const;
+    // The primary monitor, where centred forms go.
+    Rect PrimaryMonitor();
     // Sends a window manager request about a window to the root window.
     void SendToRoot(Window window, Atom type, std::array<long, 3> data);
 
@@ -94,8 +96,10 @@ private:
     static int OnSystemEvent(void* event, void* self);
     static void RunPosted(void* self);
     bool HandleEvent(const XEvent& event);
+    bool ChangesMonitors(const XEvent& event);
     bool MayMovePanel(const XEvent& event) const;
-    // Looks for the panel and the work area again when what they stand on may have changed.
+    // Reads the monitors again when the server has told of a change, and looks for the panel again when
+    // what it stands on may have changed.
     void RefreshPanel();
     void MarkAsDialog(Window box);
     // A tray host came or went (an XEmbed tray, a StatusNotifierWatcher): to the program, as to a
@@ -122,13 +126,15 @@ private:
     std::vector<std::string> m_arguments;
     std::string m_title;
     std::map<std::pair<std::string, int>, std::unique_ptr<TextFont>> m_fonts;
-    // The panel as the last search found it, trusted until the X server reports a change that may
-    // move it (the work area, the list of windows, a dock's geometry or struts, our tray icon's
-    // place): so an idle tick asks the server nothing.
+    // The monitors and the panel as the last search found them, trusted until the X server reports a
+    // change that may move them (the monitors, the work area, the list of windows, a dock's geometry
+    // or struts, our tray icon's place): so an idle tick asks the server nothing.
+    std::vector<Monitor> m_monitors;
+    bool m_monitorsStale = true;
     std::optional<Panel> m_panel;
-    Rect m_workArea{};
-    Rect m_panelScreen{};
     bool m_panelStale = true;
+    // RandR's first event number, to know its screen changes; 0 without RandR.
+    int m_randrEvents = 0;
     // The icon is a StatusNotifierItem while a watcher runs on the session bus, else an XEmbed icon.
     std::unique_ptr<SessionBus> m_bus;
     std::unique_ptr<NotifierWatcher> m_watcher;

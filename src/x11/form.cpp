@@ -366,9 +366,7 @@ void X11Form::PaintNow() {
 }
 
 Rect X11Form::PrimaryScreen() const {
-    int x = 0, y = 0, width = 0, height = 0;
-    Fl::screen_xywh(x, y, width, height, 0);
-    return {x, y, x + width, y + height};
+    return m_application.PrimaryMonitor();
 }
 
 void X11Form::Appear() {

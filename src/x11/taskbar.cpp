@@ -1,84 +1,18 @@
 #include "x11/taskbar.hpp"
 
 #include "x11/atoms.hpp"
+#include "x11/monitors.hpp"
 #include "x11/properties.hpp"
 
 #include <X11/Xatom.h>
 
 #include <algorithm>
-#include <array>
 #include <unistd.h>
 #include <vector>
 
 namespace velmora::x11 {
 
 namespace {
-
-// How far a panel keeps windows off each edge of the screen, in the edges' order.
-struct Margins {
-    std::array<int, 4> byEdge{};
-
-    int operator[](TaskbarEdge edge) const { return byEdge[static_cast<std::size_t>(edge)]; }
-};
-
-// A panel's place: the strip it keeps from windows stands for its frame too, since that is the
-// rectangle windows have to stay off.
-TaskbarPosition PanelPosition(TaskbarEdge edge, Rect strip, Rect screen) {
-    return {edge, strip, strip, screen, {}};
-}
-
-// The strip of the screen a margin on one edge leaves.
-Rect StripOf(Rect screen, TaskbarEdge edge, int margin) {
-    switch (edge) {
-    case TaskbarEdge::Left:
-        return {screen.left, screen.top, screen.left + margin, screen.bottom};
-    case TaskbarEdge::Top:
-        return {screen.left, screen.top, screen.right, screen.top + margin};
-    case TaskbarEdge::Right:
-        return {screen.right - margin, screen.top, screen.right, screen.bottom};
-    default:
-        return {screen.left, screen.bottom - margin, screen.right, screen.bottom};
-    }
-}
-
-// The whole X screen, which every geometry another client publishes has to lie in.
-Rect RootArea(Display* display) {
-    const int screen = DefaultScreen(display);
-    return {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
-}
-
-Margins WorkAreaMargins(Display* display, const Atoms& atoms, Rect screen) {
-    const Window root = DefaultRootWindow(display);
-    const std::vector<long> areas = WindowProperty(display, root, atoms.netWorkarea, XA_CARDINAL);
-    const std::vector<long> current = WindowProperty(display, root, atoms.netCurrentDesktop, XA_CARDINAL);
-    const long desktop = current.empty() ? 0 : current[0];
-    if (desktop < 0 || desktop >= static_cast<long>(areas.size() / 4))
-        return {};
-    const long* area = &areas[static_cast<std::size_t>(desktop) * 4];
-    // A work area that does not lie within the X screen is none.
-    const Rect whole = RootArea(display);
-    if (area[0] < whole.left || area[1] < whole.top || area[2] <= 0 || area[3] <= 0 ||
-        area[0] + area[2] > whole.right || area[1] + area[3] > whole.bottom)
-        return {};
-    const Rect work{static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[0] + area[2]),
-                    static_cast<int>(area[1] + area[3])};
-    return {{std::max(0, work.left - screen.left), std::max(0, work.top - screen.top),
-             std::max(0, screen.right - work.right), std::max(0, screen.bottom - work.bottom)}};
-}
-
-struct Dock {
-    Window window;
-    Rect geometry;
-    TaskbarEdge edge;
-    int strut; // how far its strut keeps windows off that edge, 0 without one
-};
-
-// The edge a strip lies along, by its shape and which half of the screen it is in.
-TaskbarEdge EdgeOfStrip(Rect g, Rect screen) {
-    if (g.right - g.left >= g.bottom - g.top)
-        return g.top + g.bottom < screen.top + screen.bottom ? TaskbarEdge::Top : TaskbarEdge::Bottom;
-    return g.left + g.right < screen.left + screen.right ? TaskbarEdge::Left : TaskbarEdge::Right;
-}
 
 // A mapped window's place on the screen; nothing when it is not on it.
 std::optional<Rect> ViewableGeometry(Display* display, Window window) {
@@ -98,29 +32,6 @@ bool IsDock(Display* display, const Atoms& atoms, Window window) {
         return false;
     const std::vector<long> pid = WindowProperty(display, window, atoms.netWmPid, XA_CARDINAL);
     return pid.empty() || pid[0] != getpid();
-}
-
-std::optional<Dock> DockOf(Display* display, const Atoms& atoms, Window window, Rect screen) {
-    const std::optional<Rect> geometry = ViewableGeometry(display, window);
-    if (!geometry)
-        return std::nullopt;
-    Dock dock{window, *geometry, EdgeOfStrip(*geometry, screen), 0};
-    std::vector<long> struts = WindowProperty(display, window, atoms.netWmStrutPartial, XA_CARDINAL);
-    if (struts.size() < 4)
-        struts = WindowProperty(display, window, atoms.netWmStrut, XA_CARDINAL);
-    if (struts.size() >= 4) {
-        // Struts come as left, right, top, bottom; one wider than the X screen is none.
-        constexpr TaskbarEdge edgeOfStrut[4] = {TaskbarEdge::Left, TaskbarEdge::Right, TaskbarEdge::Top,
-                                                TaskbarEdge::Bottom};
-        const Rect whole = RootArea(display);
-        const long limit = std::min(whole.right, whole.bottom);
-        const auto widest = std::max_element(struts.begin(), struts.begin() + 4);
-        if (*widest > 0 && *widest <= limit) {
-            dock.edge = edgeOfStrut[widest - struts.begin()];
-            dock.strut = static_cast<int>(*widest);
-        }
-    }
-    return dock;
 }
 
 std::vector<Window> Children(Display* display, Window window) {
@@ -175,7 +86,8 @@ void FindDocksBelow(Display* display, const Atoms& atoms, Window window, int lev
     }
 }
 
-std::vector<Dock> Docks(Display* display, const Atoms& atoms, Rect screen) {
+// The dock windows on the screen: from the window manager's client list, else from the window tree.
+std::vector<Window> DockWindows(Display* display, const Atoms& atoms) {
     const Window root = DefaultRootWindow(display);
     std::vector<Window> windows;
     for (const long client : WindowProperty(display, root, atoms.netClientList, XA_WINDOW)) {
@@ -184,35 +96,33 @@ std::vector<Dock> Docks(Display* display, const Atoms& atoms, Rect screen) {
     }
     if (windows.empty())
         FindDocksBelow(display, atoms, root, 3, windows);
-    std::vector<Dock> docks;
-    for (const Window window : windows) {
-        if (auto dock = DockOf(display, atoms, window, screen)) {
-            XSelectInput(display, dock->window, StructureNotifyMask | PropertyChangeMask);
-            docks.push_back(*dock);
-        }
-    }
-    return docks;
+    return windows;
+}
+
+// The work area the window manager publishes for the current desktop, when it lies within the root.
+std::optional<Rect> PublishedWorkArea(Display* display, const Atoms& atoms, Rect root) {
+    const Window rootWindow = DefaultRootWindow(display);
+    const std::vector<long> areas = WindowProperty(display, rootWindow, atoms.netWorkarea, XA_CARDINAL);
+    const std::vector<long> current =
+        WindowProperty(display, rootWindow, atoms.netCurrentDesktop, XA_CARDINAL);
+    const long desktop = current.empty() ? 0 : current[0];
+    if (desktop < 0 || desktop >= static_cast<long>(areas.size() / 4))
+        return std::nullopt;
+    const long* area = &areas[static_cast<std::size_t>(desktop) * 4];
+    if (area[0] < root.left || area[1] < root.top || area[2] <= 0 || area[3] <= 0 ||
+        area[0] + area[2] > root.right || area[1] + area[3] > root.bottom)
+        return std::nullopt;
+    return Rect{static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[0] + area[2]),
+                static_cast<int>(area[1] + area[3])};
 }
 
 } // namespace
 
-Rect WorkAreaOf(Display* display, const Atoms& atoms, Rect screen) {
-    const Margins margins = WorkAreaMargins(display, atoms, screen);
-    return {screen.left + margins[TaskbarEdge::Left], screen.top + margins[TaskbarEdge::Top],
-            screen.right - margins[TaskbarEdge::Right], screen.bottom - margins[TaskbarEdge::Bottom]};
-}
-
-std::optional<Panel> FindPanel(Display* display, const Atoms& atoms, Rect screen, TrayWhereabouts tray) {
-    const Margins margins = WorkAreaMargins(display, atoms, screen);
-    const auto reserved =
-        std::count_if(margins.byEdge.begin(), margins.byEdge.end(), [](int m) { return m > 0; });
-    if (reserved == 1) {
-        const auto edge = static_cast<TaskbarEdge>(
-            std::find_if(margins.byEdge.begin(), margins.byEdge.end(), [](int m) { return m > 0; }) -
-            margins.byEdge.begin());
-        return Panel{DefaultRootWindow(display),
-                     PanelPosition(edge, StripOf(screen, edge, margins[edge]), screen)};
-    }
+std::optional<Panel> FindPanel(Display* display, const Atoms& atoms, const std::vector<Monitor>& monitors,
+                               TrayWhereabouts tray) {
+    const Window root = DefaultRootWindow(display);
+    Desktop desktop{RootArea(display), monitors, std::nullopt, {}};
+    desktop.workArea = PublishedWorkArea(display, atoms, desktop.root);
 
     // The panel to dock beside is the one that holds the tray: the one our icon is embedded in, else
     // one that holds a window of the tray manager's process (a panel's own tray, or its applet
@@ -227,32 +137,37 @@ std::optional<Panel> FindPanel(Display* display, const Atoms& atoms, Rect screen
                (!trayPid.empty() && HoldsWindowOf(display, atoms, window, trayPid[0], 4));
     };
 
-    const std::vector<Dock> docks = Docks(display, atoms, screen);
-    if (!docks.empty()) {
-        const auto chosen = std::max_element(docks.begin(), docks.end(), [&](const Dock& a, const Dock& b) {
-            return std::pair(holdsTray(a.window), a.edge == TaskbarEdge::Bottom) <
-                   std::pair(holdsTray(b.window), b.edge == TaskbarEdge::Bottom);
-        });
-        const TaskbarEdge edge = chosen->edge;
-        const Rect strip = margins[edge] > 0   ? StripOf(screen, edge, margins[edge])
-                           : chosen->strut > 0 ? StripOf(screen, edge, chosen->strut)
-                                               : chosen->geometry;
-        return Panel{chosen->window, PanelPosition(edge, strip, screen)};
+    std::vector<Window> docks;
+    for (const Window window : DockWindows(display, atoms)) {
+        const std::optional<Rect> geometry = ViewableGeometry(display, window);
+        if (!geometry)
+            continue;
+        std::vector<long> struts = WindowProperty(display, window, atoms.netWmStrutPartial, XA_CARDINAL);
+        if (struts.size() < 12)
+            struts = WindowProperty(display, window, atoms.netWmStrut, XA_CARDINAL);
+        XSelectInput(display, window, StructureNotifyMask | PropertyChangeMask);
+        docks.push_back(window);
+        desktop.docks.push_back({*geometry, std::move(struts), holdsTray(window)});
     }
-
     // A tray of its own, no dock: its window is the panel.
-    if (!trayAncestry.empty()) {
-        if (const std::optional<Rect> geometry = ViewableGeometry(display, trayAncestry.back()))
-            return Panel{trayAncestry.back(),
-                         PanelPosition(EdgeOfStrip(*geometry, screen), *geometry, screen), true};
-    }
-    if (trayManager == None && !tray.busHost)
+    const Window trayWindow = trayAncestry.empty() ? None : trayAncestry.back();
+    if (docks.empty() && trayWindow != None)
+        desktop.trayWindow = ViewableGeometry(display, trayWindow);
+    desktop.trayWithoutWindow = trayManager != None || tray.busHost;
+
+    const std::optional<PanelPlace> place = velmora::FindPanel(desktop);
+    if (!place)
         return std::nullopt;
-    // A tray with no window to find: beside the work area's bottom edge, in its right corner.
-    const Rect work = WorkAreaOf(display, atoms, screen);
-    return Panel{
-        DefaultRootWindow(display),
-        PanelPosition(TaskbarEdge::Bottom, {work.left, work.bottom, work.right, work.bottom}, screen), true};
+    switch (place->source) {
+    case PanelSource::Dock:
+        return Panel{docks[place->dock], place->position};
+    case PanelSource::TrayWindow:
+        return Panel{trayWindow, place->position, true};
+    case PanelSource::Tray:
+        return Panel{root, place->position, true};
+    default:
+        return Panel{root, place->position};
+    }
 }
 
 } // namespace velmora::x11

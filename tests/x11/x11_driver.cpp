@@ -14,9 +14,13 @@
 //   x11_driver grab-pointer SECONDS
 //                              holds the pointer as a tray host does while its button is down:
 //                              prints "grabbed" once it has it, and lets it go after that long
+//   x11_driver dock X Y WIDTH HEIGHT [STRUT...]
+//                              maps a dock window (a panel) there, with the twelve values of its
+//                              _NET_WM_STRUT_PARTIAL when given, and keeps it until SIGTERM
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <sys/select.h>
 
@@ -193,6 +197,47 @@ int FakeTray(Display* display, bool drop) {
     return 0;
 }
 
+int Dock(Display* display, char** numbers, int count) {
+    const long x = std::strtol(numbers[0], nullptr, 10), y = std::strtol(numbers[1], nullptr, 10);
+    const auto width = static_cast<unsigned>(std::strtoul(numbers[2], nullptr, 10));
+    const auto height = static_cast<unsigned>(std::strtoul(numbers[3], nullptr, 10));
+    const Window dock = XCreateSimpleWindow(display, DefaultRootWindow(display), static_cast<int>(x),
+                                            static_cast<int>(y), width, height, 0, 0, 0x808080);
+    const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(display, dock, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&type), 1);
+    if (count - 4 == 12) {
+        long struts[12];
+        for (int i = 0; i < 12; ++i)
+            struts[i] = std::strtol(numbers[4 + i], nullptr, 10);
+        XChangeProperty(display, dock, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(struts), 12);
+    }
+    // Where it asks to be, as panels do: window managers place a dock as it says.
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = static_cast<int>(x);
+    hints.y = static_cast<int>(y);
+    hints.width = static_cast<int>(width);
+    hints.height = static_cast<int>(height);
+    XSetWMNormalHints(display, dock, &hints);
+    XMapWindow(display, dock);
+    XFlush(display);
+
+    sigset_t term, waiting;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    sigprocmask(SIG_BLOCK, &term, &waiting);
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigaction(SIGTERM, &action, nullptr);
+    std::printf("docked\n");
+    std::fflush(stdout);
+    while (!stopRequested)
+        sigsuspend(&waiting);
+    return 0;
+}
+
 int GrabPointer(Display* display, double seconds) {
     if (XGrabPointer(display, DefaultRootWindow(display), False, ButtonPressMask | ButtonReleaseMask,
                      GrabModeAsync, GrabModeAsync, None, None, CurrentTime) != GrabSuccess)
@@ -237,9 +282,11 @@ int main(int argc, char** argv) {
     if (!(argc == 3 && (command == "leader" || command == "close")) &&
         !(argc == 2 && (command == "tray" || command == "viewable")) &&
         !(command == "fake-tray" && (mode == "ignore" || mode == "drop")) &&
-        !(command == "configures" && argc == 4) && !(command == "grab-pointer" && argc == 3)) {
+        !(command == "configures" && argc == 4) && !(command == "grab-pointer" && argc == 3) &&
+        !(command == "dock" && (argc == 6 || argc == 18))) {
         std::fprintf(stderr, "usage: x11_driver leader PID | close WINDOW | tray | viewable | fake-tray "
-                             "ignore|drop | configures WINDOW SECONDS | grab-pointer SECONDS\n");
+                             "ignore|drop | configures WINDOW SECONDS | grab-pointer SECONDS | dock X Y "
+                             "WIDTH HEIGHT [STRUT...]\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -252,6 +299,7 @@ int main(int argc, char** argv) {
                                                                   std::strtod(argv[3], nullptr))
                        : command == "fake-tray" ? FakeTray(display, mode == "drop")
                        : command == "grab-pointer" ? GrabPointer(display, std::strtod(argv[2], nullptr))
+                       : command == "dock"         ? Dock(display, argv + 2, argc - 2)
                        : command == "tray"         ? TrayOwned(display)
                        : command == "viewable"     ? PrintViewable(display)
                        : command == "leader"       ? PrintLeader(display, std::strtol(argv[2], nullptr, 10))
