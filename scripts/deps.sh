@@ -7,7 +7,7 @@ packages=()
 for group in "$@"; do
     case $group in
     linux) packages+=(cmake make g++ pkg-config libfltk1.3-dev libx11-dev libxrender-dev libxft-dev libxrandr-dev libxinerama-dev libsystemd-dev zlib1g-dev libgtest-dev clang-format python3) ;;
-    desktop) packages+=(xvfb xauth openbox tint2 xfce4-panel trayer lxqt-panel i3-wm mate-panel gnome-shell gnome-shell-extension-appindicator mutter xwayland sway grim libwayland-dev jq dbus-daemon xdotool x11-utils x11-xserver-utils imagemagick fonts-dejavu-core xdg-utils libglib2.0-bin procps python3
+    desktop) packages+=(xvfb xauth valgrind openbox tint2 xfce4-panel trayer lxqt-panel i3-wm mate-panel gnome-shell gnome-shell-extension-appindicator mutter xwayland sway grim libwayland-dev jq dbus-daemon xdotool x11-utils x11-xserver-utils imagemagick fonts-dejavu-core xdg-utils libglib2.0-bin procps python3
         desktop-file-utils) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     # The icon's writer runs on this machine: g++ and zlib build it.

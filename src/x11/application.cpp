@@ -123,13 +123,14 @@ void X11Application::ShowErrorBox(std::string_view text) {
     // In the session's log too: at login the box may stand on a screen nobody looks at yet.
     std::fprintf(stderr, "velmora3: %.*s\n", static_cast<int>(text.size()), text.data());
     RunStopBox(
-        m_title, text, m_dpi, [this, text] { return Terminated() || Withdrawn(text); },
+        m_title, text, m_dpi, PrimaryMonitor(), [this, text] { return Terminated() || Withdrawn(text); },
         [this](Window box) { MarkAsDialog(box); });
 }
 
 void X11Application::ShowApplicationError(std::string_view text) {
     RunStopBox(
-        "Application Error", text, m_dpi, [] { return false; }, [this](Window box) { MarkAsDialog(box); });
+        "Application Error", text, m_dpi, PrimaryMonitor(), [] { return false; },
+        [this](Window box) { MarkAsDialog(box); });
 }
 
 void X11Application::MarkAsDialog(Window box) {
@@ -482,7 +483,49 @@ bool X11Application::HandleEvent(const XEvent& event) {
     }
     if (event.type == PropertyNotify && event.xproperty.atom == m_atoms.wmState && Main())
         Main()->WindowStateChanged(event.xproperty.window);
-    return false;
+    return KeptFromToolkit(event);
+}
+
+// FLTK 1.3 reads a selection's property as soon as it is told one has come, and a dragged item's list
+// of types as soon as a drag enters a window, whoever sends the event, unchecked or unbounded; the
+// program asks for no selection and takes no drops. And it reads the root's work area at each change
+// of it or of the screens, four items whatever the property holds: one that does not hold them is
+// kept from it (the program reads that as no work area).
+bool X11Application::KeptFromToolkit(const XEvent& event) {
+    switch (event.type) {
+    case SelectionNotify:
+        return true;
+    case ClientMessage: {
+        const Atom type = event.xclient.message_type;
+        return type == m_atoms.xdndEnter || type == m_atoms.xdndPosition || type == m_atoms.xdndLeave ||
+               type == m_atoms.xdndDrop;
+    }
+    case PropertyNotify:
+        return event.xproperty.window == DefaultRootWindow(m_display) &&
+               event.xproperty.atom == m_atoms.netWorkarea && !ToolkitReadsWorkAreaSafely();
+    default:
+        if (m_randrEvents && event.type == m_randrEvents + RRScreenChangeNotify &&
+            !ToolkitReadsWorkAreaSafely()) {
+            // What FLTK does at a screen change but for the work area (ChangesMonitors did the rest).
+            Fl::call_screen_init();
+            return true;
+        }
+        return false;
+    }
+}
+
+bool X11Application::ToolkitReadsWorkAreaSafely() const {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const bool read =
+        XGetWindowProperty(m_display, DefaultRootWindow(m_display), m_atoms.netWorkarea, 0, 4, False,
+                           AnyPropertyType, &type, &format, &count, &remaining, &data) == Success;
+    if (data)
+        XFree(data);
+    // FLTK passes over a property it cannot read or that is not there.
+    return !read || type == None || (type == XA_CARDINAL && format == 32 && count >= 4);
 }
 
 void X11Application::ActivateMainForm() {

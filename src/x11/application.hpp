@@ -97,6 +97,9 @@ private:
     static void RunPosted(void* self);
     bool HandleEvent(const XEvent& event);
     bool ChangesMonitors(const XEvent& event);
+    // Events on which FLTK 1.3 would read another client's property unchecked.
+    bool KeptFromToolkit(const XEvent& event);
+    bool ToolkitReadsWorkAreaSafely() const;
     bool MayMovePanel(const XEvent& event) const;
     // Reads the monitors again when the server has told of a change, and looks for the panel again when
     // what it stands on may have changed.

@@ -33,6 +33,10 @@ Atoms::Atoms(Display* display)
       netWmStateModal(XInternAtom(display, "_NET_WM_STATE_MODAL", False)),
       netWmWindowTypeDialog(XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False)),
       motifWmHints(XInternAtom(display, "_MOTIF_WM_HINTS", False)),
-      utf8String(XInternAtom(display, "UTF8_STRING", False)) {}
+      utf8String(XInternAtom(display, "UTF8_STRING", False)),
+      xdndEnter(XInternAtom(display, "XdndEnter", False)),
+      xdndPosition(XInternAtom(display, "XdndPosition", False)),
+      xdndLeave(XInternAtom(display, "XdndLeave", False)), xdndDrop(XInternAtom(display, "XdndDrop", False)) {
+}
 
 } // namespace velmora::x11

@@ -11,7 +11,8 @@ struct Atoms {
         netWmStateSkipTaskbar, netWmStateSkipPager, netWmUserTime, netActiveWindow, netWorkarea,
         netCurrentDesktop, netClientList, netWmWindowType, netWmWindowTypeDock, netWmStrut, netWmStrutPartial,
         xembedInfo, wmState, manager, netSystemTray, netSystemTrayOpcode, netSystemTrayIconSize,
-        netSystemTrayVisual, netWmStateModal, netWmWindowTypeDialog, motifWmHints, utf8String;
+        netSystemTrayVisual, netWmStateModal, netWmWindowTypeDialog, motifWmHints, utf8String, xdndEnter,
+        xdndPosition, xdndLeave, xdndDrop;
 };
 
 // What the layer's parts share of the X display: the connection, the atoms, and the density the

@@ -76,8 +76,8 @@ private:
 
 } // namespace
 
-void RunStopBox(std::string_view caption, std::string_view text, int dpi, const std::function<bool()>& ended,
-                const std::function<void(Window)>& asDialog) {
+void RunStopBox(std::string_view caption, std::string_view text, int dpi, Rect screen,
+                const std::function<bool()>& ended, const std::function<void(Window)>& asDialog) {
     const auto scale = [dpi](int value) { return ScaleForDpi(value, dpi); };
     const int pad = scale(12);
     const int iconSize = scale(32);
@@ -95,12 +95,9 @@ void RunStopBox(std::string_view caption, std::string_view text, int dpi, const 
     const int bodyHeight = std::max(iconSize, textHeight);
     const int width = std::max(pad + iconSize + pad + textWidth + pad, pad + buttonWidth + pad + scale(120));
     const int height = pad + bodyHeight + pad + buttonHeight + pad;
-    int screenX = 0, screenY = 0, screenW = 0, screenH = 0;
-    Fl::screen_work_area(screenX, screenY, screenW, screenH);
-
     const std::string title(caption);
-    Fl_Window box(screenX + (screenW - width) / 2, screenY + (screenH - height) / 2, width, height,
-                  title.c_str());
+    Fl_Window box(screen.left + (screen.right - screen.left - width) / 2,
+                  screen.top + (screen.bottom - screen.top - height) / 2, width, height, title.c_str());
     std::vector<unsigned char> pixels = StopIconPixels(iconSize);
     Fl_RGB_Image iconImage(pixels.data(), iconSize, iconSize, 4);
     Fl_Box icon(pad, pad, iconSize, iconSize);

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Geometry from other clients, as a hostile or broken desktop sets it: a current desktop beyond the
-# list, work areas that do not fit the screen, a panel's strut larger than the screen, a tray that
-# sizes the icon at the largest size X allows. The readout keeps its place beside the panel, the
+# list, work areas that do not fit the screen, a panel's strut larger than the screen, a drag of
+# millions of data types onto the readout, a tray that sizes the icon at the largest size X allows. The readout keeps its place beside the panel, the
 # program keeps no more memory for any of it and still ends at once when asked (under the
 # sanitizers as well: the sanitize preset runs this too).
 source "$(dirname "$0")/lib.sh"
@@ -43,6 +43,16 @@ for case in "${cases[@]}"; do
     xprop "${target[@]}" -f "$property" "$format" -set "$property" "$was"
     sleep 1.5
 done
+
+# Any client may start a drag onto the readout, listing as many data types as it likes.
+"$X11_DRIVER" bait-drop "$readout" 4000000 >"$DESKTOP_DIR/drag.out" &
+drag=$!
+wait_until 50 grep -q sent "$DESKTOP_DIR/drag.out"
+sleep 1.5
+check "a drag listing four million data types: the program keeps no memory for it ($before → $(rss) KiB)" \
+    test "$(rss)" -lt $((before + 16384))
+kill "$drag"
+wait "$drag"
 
 # The tray host may size the icon as it likes: the largest window X allows.
 xdotool windowsize "$(tray_icon)" 32767 32767

@@ -17,6 +17,13 @@
 //   x11_driver dock X Y WIDTH HEIGHT [STRUT...]
 //                              maps a dock window (a panel) there, with the twelve values of its
 //                              _NET_WM_STRUT_PARTIAL when given, and keeps it until SIGTERM
+//   x11_driver bait-selection WINDOW
+//                              tells the window that a selection it never asked for has come, in a
+//                              one-byte property of the type INCR (whose data should be a length);
+//                              keeps the property's window until SIGTERM
+//   x11_driver bait-drop WINDOW COUNT
+//                              starts dragging onto the window with COUNT data types listed in
+//                              XdndTypeList; keeps the list's window until SIGTERM
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -197,6 +204,22 @@ int FakeTray(Display* display, bool drop) {
     return 0;
 }
 
+// Says it is ready, then waits for SIGTERM, which gets through only while it waits.
+int ServeUntilTerm(const char* ready) {
+    sigset_t term, waiting;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    sigprocmask(SIG_BLOCK, &term, &waiting);
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigaction(SIGTERM, &action, nullptr);
+    std::printf("%s\n", ready);
+    std::fflush(stdout);
+    while (!stopRequested)
+        sigsuspend(&waiting);
+    return 0;
+}
+
 int Dock(Display* display, char** numbers, int count) {
     const long x = std::strtol(numbers[0], nullptr, 10), y = std::strtol(numbers[1], nullptr, 10);
     const auto width = static_cast<unsigned>(std::strtoul(numbers[2], nullptr, 10));
@@ -224,18 +247,53 @@ int Dock(Display* display, char** numbers, int count) {
     XMapWindow(display, dock);
     XFlush(display);
 
-    sigset_t term, waiting;
-    sigemptyset(&term);
-    sigaddset(&term, SIGTERM);
-    sigprocmask(SIG_BLOCK, &term, &waiting);
-    struct sigaction action {};
-    action.sa_handler = RequestStop;
-    sigaction(SIGTERM, &action, nullptr);
-    std::printf("docked\n");
-    std::fflush(stdout);
-    while (!stopRequested)
-        sigsuspend(&waiting);
-    return 0;
+    return ServeUntilTerm("docked");
+}
+
+// A window of the driver's own, unmapped, for properties another client is to read.
+Window OwnWindow(Display* display) {
+    return XCreateSimpleWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, 0);
+}
+
+int BaitSelection(Display* display, Window target) {
+    const Window own = OwnWindow(display);
+    const Atom property = XInternAtom(display, "VELMORA3_BAIT", False);
+    const unsigned char byte = 1;
+    XChangeProperty(display, own, property, XInternAtom(display, "INCR", False), 8, PropModeReplace, &byte,
+                    1);
+    XEvent event{};
+    event.xselection.type = SelectionNotify;
+    event.xselection.requestor = own;
+    event.xselection.selection = XA_PRIMARY;
+    event.xselection.target = XInternAtom(display, "UTF8_STRING", False);
+    event.xselection.property = property;
+    event.xselection.time = CurrentTime;
+    XSendEvent(display, target, False, NoEventMask, &event);
+    XFlush(display);
+    return ServeUntilTerm("sent");
+}
+
+int BaitDrop(Display* display, Window target, unsigned long count) {
+    const Window own = OwnWindow(display);
+    const Atom property = XInternAtom(display, "XdndTypeList", False);
+    // In parts, as a request carries at most a few megabytes.
+    const std::vector<long> types(65536, static_cast<long>(XA_STRING));
+    XChangeProperty(display, own, property, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+    for (unsigned long listed = 0; listed < count; listed += types.size()) {
+        const auto part = static_cast<int>(std::min<unsigned long>(types.size(), count - listed));
+        XChangeProperty(display, own, property, XA_ATOM, 32, PropModeAppend,
+                        reinterpret_cast<const unsigned char*>(types.data()), part);
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = target;
+    event.xclient.message_type = XInternAtom(display, "XdndEnter", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(own);
+    event.xclient.data.l[1] = 5L << 24 | 1; // version 5, more than three types: see the list
+    XSendEvent(display, target, False, NoEventMask, &event);
+    XFlush(display);
+    return ServeUntilTerm("sent");
 }
 
 int GrabPointer(Display* display, double seconds) {
@@ -283,10 +341,11 @@ int main(int argc, char** argv) {
         !(argc == 2 && (command == "tray" || command == "viewable")) &&
         !(command == "fake-tray" && (mode == "ignore" || mode == "drop")) &&
         !(command == "configures" && argc == 4) && !(command == "grab-pointer" && argc == 3) &&
-        !(command == "dock" && (argc == 6 || argc == 18))) {
+        !(command == "dock" && (argc == 6 || argc == 18)) && !(command == "bait-selection" && argc == 3) &&
+        !(command == "bait-drop" && argc == 4)) {
         std::fprintf(stderr, "usage: x11_driver leader PID | close WINDOW | tray | viewable | fake-tray "
                              "ignore|drop | configures WINDOW SECONDS | grab-pointer SECONDS | dock X Y "
-                             "WIDTH HEIGHT [STRUT...]\n");
+                             "WIDTH HEIGHT [STRUT...] | bait-selection WINDOW | bait-drop WINDOW COUNT\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -295,15 +354,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     XSetErrorHandler(IgnoreErrors);
-    const int result = command == "configures"  ? CountConfigures(display, std::strtoul(argv[2], nullptr, 0),
-                                                                  std::strtod(argv[3], nullptr))
-                       : command == "fake-tray" ? FakeTray(display, mode == "drop")
-                       : command == "grab-pointer" ? GrabPointer(display, std::strtod(argv[2], nullptr))
-                       : command == "dock"         ? Dock(display, argv + 2, argc - 2)
-                       : command == "tray"         ? TrayOwned(display)
-                       : command == "viewable"     ? PrintViewable(display)
-                       : command == "leader"       ? PrintLeader(display, std::strtol(argv[2], nullptr, 10))
-                                                   : SendClose(display, std::strtoul(argv[2], nullptr, 0));
+    const int result =
+        command == "configures"
+            ? CountConfigures(display, std::strtoul(argv[2], nullptr, 0), std::strtod(argv[3], nullptr))
+        : command == "fake-tray"      ? FakeTray(display, mode == "drop")
+        : command == "grab-pointer"   ? GrabPointer(display, std::strtod(argv[2], nullptr))
+        : command == "dock"           ? Dock(display, argv + 2, argc - 2)
+        : command == "bait-selection" ? BaitSelection(display, std::strtoul(argv[2], nullptr, 0))
+        : command == "bait-drop"
+            ? BaitDrop(display, std::strtoul(argv[2], nullptr, 0), std::strtoul(argv[3], nullptr, 0))
+        : command == "tray"     ? TrayOwned(display)
+        : command == "viewable" ? PrintViewable(display)
+        : command == "leader"   ? PrintLeader(display, std::strtol(argv[2], nullptr, 10))
+                                : SendClose(display, std::strtoul(argv[2], nullptr, 0));
     XSync(display, False);
     XCloseDisplay(display);
     return result;
