@@ -58,7 +58,9 @@ public:
     void Pump();
 
 private:
-    using Bus = UniqueBusObject<sd_bus, sd_bus_flush_close_unref>;
+    // Closed without waiting for what is queued: a bus that does not read (its daemon stopped, or a
+    // socket that never answers) would hold the program's end for sd-bus's own timeouts.
+    using Bus = UniqueBusObject<sd_bus, sd_bus_close_unref>;
     SessionBus(Bus bus, std::function<void()> onLost);
     void Watch(int events);
     void Lose();

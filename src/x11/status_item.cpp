@@ -191,8 +191,13 @@ void NotifierWatcher::Changed() const {
 
 int NotifierWatcher::OnOwnerChanged(sd_bus_message* message, void* data, sd_bus_error*) {
     auto& self = *static_cast<NotifierWatcher*>(data);
+    // The daemon alone tells of names changing hands, but any client may send a signal so named to us
+    // alone, and sd-bus does not hold it to the match's sender.
+    const char* sender = sd_bus_message_get_sender(message);
     const char *name = nullptr, *previous = nullptr, *owner = nullptr;
-    if (sd_bus_message_read(message, "sss", &name, &previous, &owner) < 0 || !owner)
+    if (!sender || std::string_view(sender) != "org.freedesktop.DBus" ||
+        sd_bus_message_read(message, "sss", &name, &previous, &owner) < 0 || !name ||
+        std::string_view(name) != WatcherName || !owner)
         return 0;
     // A watcher that has gone took our item with it; a new one counts once it says it has a host.
     const bool present = self.Present();

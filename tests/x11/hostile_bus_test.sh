@@ -6,7 +6,8 @@
 # at once; a flood of calls does not keep the program from its close request; ContextMenu at any int
 # point opens the menu on the screen, twenty at once leave one menu open, and a menu asked for while
 # another client holds the pointer takes the pointer once it is free, or closes when it is not free
-# within a second. A bus that goes away and comes back gets the item again, and a watcher that never answers
+# within a second. Signals only the bus's daemon sends are taken from it alone. A bus that goes away
+# and comes back gets the item again, and a watcher that never answers
 # the item's registration leaves the icon in the XEmbed tray within a few seconds.
 source "$(dirname "$0")/lib.sh"
 : "${FAKE_WATCHER:?the host-less StatusNotifierWatcher}" "${HOSTILE_BUS:?the hostile bus client}"
@@ -147,6 +148,16 @@ check "a menu asked for while another client keeps the pointer has closed two se
 wait "$grabber"
 check "and stays closed once it is free" test "$(menus_open)" = 0
 check "then the menu's layout comes back" answers
+
+# Another client forges, to the program alone, the signal only the bus's daemon sends when a name
+# changes hands: the watcher gone.
+watcher_owner=$(bus --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.GetNameOwner org.kde.StatusNotifierWatcher | grep -oE ':[0-9.]+')
+gdbus emit --session --dest "$ITEM" --object-path /org/freedesktop/DBus \
+    --signal org.freedesktop.DBus.NameOwnerChanged -- org.kde.StatusNotifierWatcher "$watcher_owner" ""
+sleep 2 # what the program would do at once
+check "a forged NameOwnerChanged saying the watcher has gone: the icon stays the watcher's item" \
+    eval 'still_registered && ! has_tray_icon'
 
 # The bus goes away and another starts in its place, with a watcher and its host.
 stop "$watcher"
