@@ -10,21 +10,27 @@ namespace {
 constexpr int Samples = 4; // per pixel and axis
 constexpr double Pi = 3.14159265358979323846;
 
-bool OnBar(const ClockBar& bar, double dx, double dy) {
-    const double ux = std::sin(bar.turns * 2 * Pi), uy = -std::cos(bar.turns * 2 * Pi);
-    const double along = dx * ux + dy * uy;
-    return along >= bar.from && along <= bar.to && std::abs(dx * uy - dy * ux) <= bar.halfWidth;
-}
+// A bar with the direction it points in, worked out once for every point sampled.
+struct Stroke {
+    const ClockBar* bar;
+    double ux, uy;
+
+    bool Covers(double dx, double dy) const {
+        const double along = dx * ux + dy * uy;
+        return along >= bar->from && along <= bar->to && std::abs(dx * uy - dy * ux) <= bar->halfWidth;
+    }
+};
 
 // The colour painted last at a point of the drawing, if any.
-std::optional<Rgb> ColourAt(const ClockDrawing& drawing, double x, double y) {
+std::optional<Rgb> ColourAt(const ClockDrawing& drawing, const std::vector<Stroke>& strokes, double x,
+                            double y) {
     const double dx = x - drawing.size / 2, dy = y - drawing.size / 2;
     const double distance = std::hypot(dx, dy);
     if (distance > drawing.radius)
         return std::nullopt;
-    for (auto bar = drawing.bars.rbegin(); bar != drawing.bars.rend(); ++bar) {
-        if (OnBar(*bar, dx, dy))
-            return bar->colour;
+    for (auto stroke = strokes.rbegin(); stroke != strokes.rend(); ++stroke) {
+        if (stroke->Covers(dx, dy))
+            return stroke->bar->colour;
     }
     return distance > drawing.faceRadius ? drawing.rim : drawing.face;
 }
@@ -57,6 +63,9 @@ ClockDrawing ClockFace() {
 
 std::vector<std::uint8_t> ClockIcon(int size) {
     const ClockDrawing drawing = ClockFace();
+    std::vector<Stroke> strokes;
+    for (const ClockBar& bar : drawing.bars)
+        strokes.push_back({&bar, std::sin(bar.turns * 2 * Pi), -std::cos(bar.turns * 2 * Pi)});
     const auto side = static_cast<std::size_t>(size);
     std::vector<std::uint8_t> pixels(side * side * 4);
     const double scale = drawing.size / size;
@@ -65,7 +74,7 @@ std::vector<std::uint8_t> ClockIcon(int size) {
             int inside = 0, r = 0, g = 0, b = 0;
             for (int sy = 0; sy < Samples; ++sy) {
                 for (int sx = 0; sx < Samples; ++sx) {
-                    const auto colour = ColourAt(drawing, (x + (sx + 0.5) / Samples) * scale,
+                    const auto colour = ColourAt(drawing, strokes, (x + (sx + 0.5) / Samples) * scale,
                                                  (y + (sy + 0.5) / Samples) * scale);
                     if (!colour)
                         continue;
