@@ -91,18 +91,32 @@ int NoSuchItem(sd_bus_error* error) {
     return sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, "No such menu item or property");
 }
 
-// Appends the clock face at every size hosts ask for, as a(iiay) of ARGB32 in network byte order.
+// The clock face at every size hosts ask for, in ARGB32 of network byte order: drawn once, however
+// often a host reads it.
+const std::vector<std::vector<std::uint8_t>>& Pixmaps() {
+    static const std::vector<std::vector<std::uint8_t>> pixmaps = [] {
+        std::vector<std::vector<std::uint8_t>> faces;
+        for (const int size : PixmapSizes) {
+            const std::vector<std::uint8_t> rgba = ClockIcon(size);
+            std::vector<std::uint8_t>& argb = faces.emplace_back(rgba.size());
+            for (std::size_t i = 0; i < rgba.size(); i += 4) {
+                argb[i] = rgba[i + 3];
+                argb[i + 1] = rgba[i];
+                argb[i + 2] = rgba[i + 1];
+                argb[i + 3] = rgba[i + 2];
+            }
+        }
+        return faces;
+    }();
+    return pixmaps;
+}
+
+// Appends them as a(iiay).
 int AppendPixmaps(sd_bus_message* reply) {
     int r = sd_bus_message_open_container(reply, 'a', "(iiay)");
-    for (const int size : PixmapSizes) {
-        const std::vector<std::uint8_t> rgba = ClockIcon(size);
-        std::vector<std::uint8_t> argb(rgba.size());
-        for (std::size_t i = 0; i < rgba.size(); i += 4) {
-            argb[i] = rgba[i + 3];
-            argb[i + 1] = rgba[i];
-            argb[i + 2] = rgba[i + 1];
-            argb[i + 3] = rgba[i + 2];
-        }
+    for (std::size_t face = 0; face < std::size(PixmapSizes); ++face) {
+        const int size = PixmapSizes[face];
+        const std::vector<std::uint8_t>& argb = Pixmaps()[face];
         if (r >= 0)
             r = sd_bus_message_open_container(reply, 'r', "iiay");
         if (r >= 0)

@@ -13,7 +13,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,18 @@ constexpr int DesignIconSize = 24;
 // The largest face drawn, centred in a larger window: what the program draws and keeps does not grow
 // with a size another client chose.
 constexpr int LargestIconSize = 256;
+// A face of a new size costs up to some tens of milliseconds: a host that resizes the icon all the
+// time gets a new one at most every quarter of a second, and then only once the program has spent
+// twenty times as long on other things as the last face took; each of the last few sizes is kept.
+constexpr double NewFaceSeconds = 0.25;
+constexpr double NewFaceShare = 20;
+constexpr std::size_t KeptFaces = 4;
+
+double MonotonicSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 // The face's size in a window of that size.
 int FaceSize(int width, int height) {
@@ -146,9 +160,9 @@ TrayIcon::TrayIcon(const DisplayContext& context, Window manager, std::string ti
       m_colormap(m_visual ? UniqueColormap(m_display, XCreateColormap(m_display, DefaultRootWindow(m_display),
                                                                       m_visual, AllocNone))
                           : UniqueColormap()),
-      m_window(m_display, CreateIconWindow(m_display, context.atoms, m_tip,
-                                           IconSize(m_display, context.atoms, manager, m_dpi), m_visual,
-                                           m_colormap.get())) {
+      m_width(IconSize(m_display, context.atoms, manager, m_dpi)), m_height(m_width),
+      m_window(m_display,
+               CreateIconWindow(m_display, context.atoms, m_tip, m_width, m_visual, m_colormap.get())) {
     // To hear of the manager's end, and with it of the icon's.
     XSelectInput(m_display, m_manager, StructureNotifyMask);
     XEvent request{};
@@ -165,6 +179,7 @@ TrayIcon::TrayIcon(const DisplayContext& context, Window manager, std::string ti
 
 TrayIcon::~TrayIcon() {
     Fl::remove_timeout(&TrayIcon::OnTipTimeout, this);
+    Fl::remove_timeout(&TrayIcon::OnDraw, this);
 }
 
 bool TrayIcon::Handle(const XEvent& event) {
@@ -173,11 +188,14 @@ bool TrayIcon::Handle(const XEvent& event) {
     switch (event.type) {
     case Expose:
         if (event.xexpose.count == 0)
-            Draw();
+            AskToDraw();
         break;
     case ConfigureNotify:
-        if (FaceSize(event.xconfigure.width, event.xconfigure.height) != m_size)
-            Draw();
+        if (event.xconfigure.width != m_width || event.xconfigure.height != m_height) {
+            m_width = event.xconfigure.width;
+            m_height = event.xconfigure.height;
+            AskToDraw();
+        }
         break;
     case ReparentNotify: {
         // Into the host's socket, or given back to the root: a host that lets go of the icon
@@ -240,63 +258,92 @@ bool TrayIcon::Handle(const XEvent& event) {
     return true;
 }
 
-void TrayIcon::Draw() {
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(m_display, m_window.get(), &attributes))
+void TrayIcon::AskToDraw() {
+    if (m_drawAsked)
         return;
-    const int size = FaceSize(attributes.width, attributes.height);
+    m_drawAsked = true;
+    const bool kept = FaceOf(FaceSize(m_width, m_height)) != nullptr;
+    Fl::add_timeout(kept ? 0.0 : std::max(0.0, m_nextNewFace - MonotonicSeconds()), &TrayIcon::OnDraw, this);
+}
+
+void TrayIcon::OnDraw(void* self) {
+    auto& icon = *static_cast<TrayIcon*>(self);
+    icon.m_drawAsked = false;
+    icon.Draw();
+}
+
+void TrayIcon::Draw() {
+    if (!m_window)
+        return;
+    const int size = FaceSize(m_width, m_height);
     if (size <= 0)
         return;
-    if (size != m_size) {
-        // The host decides the icon's size: draw the face afresh for it rather than scale a bitmap.
-        m_imagePicture = UniquePicture();
-        const std::vector<std::uint8_t> rgba = ClockIcon(size);
-        std::vector<std::uint32_t> argb(rgba.size() / 4);
-        for (std::size_t i = 0; i < argb.size(); ++i) {
-            // Render's ARGB32 wants premultiplied colour.
-            const std::uint32_t a = rgba[i * 4 + 3];
-            const auto premultiplied = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-            argb[i] = a << 24 | premultiplied(rgba[i * 4]) << 16 | premultiplied(rgba[i * 4 + 1]) << 8 |
-                      premultiplied(rgba[i * 4 + 2]);
-        }
-        XImage* image = XCreateImage(m_display, nullptr, 32, ZPixmap, 0, reinterpret_cast<char*>(argb.data()),
-                                     static_cast<unsigned>(size), static_cast<unsigned>(size), 32, 0);
-        XRenderPictFormat* format = XRenderFindStandardFormat(m_display, PictStandardARGB32);
-        if (!image || !format) {
-            if (image) {
-                image->data = nullptr;
-                XDestroyImage(image);
-            }
-            return;
-        }
-        m_image =
-            UniquePixmap(m_display, XCreatePixmap(m_display, m_window.get(), static_cast<unsigned>(size),
-                                                  static_cast<unsigned>(size), 32));
-        // The pixels are 32-bit words in this machine's byte order; Xlib swaps them if the server's differs.
-        const std::uint32_t probe = 1;
-        image->byte_order = *reinterpret_cast<const unsigned char*>(&probe) ? LSBFirst : MSBFirst;
-        const GC gc = XCreateGC(m_display, m_image.get(), 0, nullptr);
-        XPutImage(m_display, m_image.get(), gc, image, 0, 0, 0, 0, static_cast<unsigned>(size),
-                  static_cast<unsigned>(size));
-        XFreeGC(m_display, gc);
-        image->data = nullptr; // the pixels belong to argb
-        XDestroyImage(image);
-        m_imagePicture =
-            UniquePicture(m_display, XRenderCreatePicture(m_display, m_image.get(), format, 0, nullptr));
-        m_size = size;
-    }
+    const Face* face = FaceOf(size);
+    if (!face)
+        face = MakeFace(size);
+    if (!face)
+        return;
     if (!m_windowPicture) {
-        XRenderPictFormat* format = XRenderFindVisualFormat(m_display, attributes.visual);
+        XRenderPictFormat* format = XRenderFindVisualFormat(
+            m_display, m_visual ? m_visual : DefaultVisual(m_display, DefaultScreen(m_display)));
         if (!format)
             return;
         m_windowPicture =
             UniquePicture(m_display, XRenderCreatePicture(m_display, m_window.get(), format, 0, nullptr));
     }
     XClearWindow(m_display, m_window.get());
-    XRenderComposite(m_display, PictOpOver, m_imagePicture.get(), None, m_windowPicture.get(), 0, 0, 0, 0,
-                     (attributes.width - size) / 2, (attributes.height - size) / 2,
-                     static_cast<unsigned>(size), static_cast<unsigned>(size));
+    XRenderComposite(m_display, PictOpOver, face->picture.get(), None, m_windowPicture.get(), 0, 0, 0, 0,
+                     (m_width - size) / 2, (m_height - size) / 2, static_cast<unsigned>(size),
+                     static_cast<unsigned>(size));
     XFlush(m_display);
+}
+
+const TrayIcon::Face* TrayIcon::FaceOf(int size) const {
+    const auto kept =
+        std::find_if(m_faces.begin(), m_faces.end(), [size](const Face& face) { return face.size == size; });
+    return kept != m_faces.end() ? &*kept : nullptr;
+}
+
+const TrayIcon::Face* TrayIcon::MakeFace(int size) {
+    // The host decides the icon's size: the face is drawn afresh for it rather than a bitmap scaled.
+    const double start = MonotonicSeconds();
+    const std::vector<std::uint8_t> rgba = ClockIcon(size);
+    const double end = MonotonicSeconds();
+    m_nextNewFace = end + std::max(NewFaceSeconds, NewFaceShare * (end - start));
+    std::vector<std::uint32_t> argb(rgba.size() / 4);
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+        // Render's ARGB32 wants premultiplied colour.
+        const std::uint32_t a = rgba[i * 4 + 3];
+        const auto premultiplied = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+        argb[i] = a << 24 | premultiplied(rgba[i * 4]) << 16 | premultiplied(rgba[i * 4 + 1]) << 8 |
+                  premultiplied(rgba[i * 4 + 2]);
+    }
+    XImage* image = XCreateImage(m_display, nullptr, 32, ZPixmap, 0, reinterpret_cast<char*>(argb.data()),
+                                 static_cast<unsigned>(size), static_cast<unsigned>(size), 32, 0);
+    XRenderPictFormat* format = XRenderFindStandardFormat(m_display, PictStandardARGB32);
+    if (!image || !format) {
+        if (image) {
+            image->data = nullptr;
+            XDestroyImage(image);
+        }
+        return nullptr;
+    }
+    UniquePixmap pixmap(m_display, XCreatePixmap(m_display, m_window.get(), static_cast<unsigned>(size),
+                                                 static_cast<unsigned>(size), 32));
+    // The pixels are 32-bit words in this machine's byte order; Xlib swaps them if the server's differs.
+    const std::uint32_t probe = 1;
+    image->byte_order = *reinterpret_cast<const unsigned char*>(&probe) ? LSBFirst : MSBFirst;
+    const GC gc = XCreateGC(m_display, pixmap.get(), 0, nullptr);
+    XPutImage(m_display, pixmap.get(), gc, image, 0, 0, 0, 0, static_cast<unsigned>(size),
+              static_cast<unsigned>(size));
+    XFreeGC(m_display, gc);
+    image->data = nullptr; // the pixels belong to argb
+    XDestroyImage(image);
+    UniquePicture picture(m_display, XRenderCreatePicture(m_display, pixmap.get(), format, 0, nullptr));
+    if (m_faces.size() == KeptFaces)
+        m_faces.erase(m_faces.begin());
+    m_faces.push_back({size, std::move(pixmap), std::move(picture)});
+    return &m_faces.back();
 }
 
 void TrayIcon::OnTipTimeout(void* self) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace velmora::x11 {
 
@@ -35,7 +36,20 @@ public:
     bool Handle(const XEvent& event);
 
 private:
+    // The face at one size, on the server.
+    struct Face {
+        int size;
+        UniquePixmap pixmap;
+        UniquePicture picture;
+    };
+
+    // Drawing follows what the screen needs, not the host's rate: configures and exposures ask for
+    // a draw in a later turn of the loop.
+    void AskToDraw();
+    static void OnDraw(void* self);
     void Draw();
+    const Face* FaceOf(int size) const;
+    const Face* MakeFace(int size);
     void ShowTip();
     void HideTip();
     static void OnTipTimeout(void* self);
@@ -50,10 +64,15 @@ private:
     bool m_mapped = false;
     Visual* m_visual; // the host's alpha visual, or null for the screen's own
     UniqueColormap m_colormap;
+    // The window's size as the host last set it.
+    int m_width;
+    int m_height;
     UniqueWindow m_window;
-    int m_size = 0;
-    UniquePixmap m_image;
-    UniquePicture m_imagePicture;
+    // The faces of the last few sizes, the newest last.
+    std::vector<Face> m_faces;
+    bool m_drawAsked = false;
+    // When a face of a new size may next be made (on the monotonic clock, in seconds).
+    double m_nextNewFace = 0;
     UniquePicture m_windowPicture;
     Time m_lastLeftPress = 0;
     int m_lastLeftX = 0;

@@ -1,6 +1,8 @@
 #!/bin/bash
 # Tray hosts that take the icon without keeping it, beside a panel with no tray of its own: a tray
 # manager that never embeds the icon, and one that embeds it and destroys its socket a second later.
+# One that gives the icon a new size a thousand times a second leaves the program most of its time
+# and a second start its hand-over.
 # The icon counts as in a tray only while a host holds it: the readout, hidden at start, shows
 # itself once the icon has been in no tray for ten seconds and cannot be hidden then, and a host
 # that dropped the icon is not asked again and again. A StatusNotifierWatcher with no host gets no
@@ -8,7 +10,7 @@
 source "$(dirname "$0")/lib.sh"
 : "${FAKE_WATCHER:?the host-less StatusNotifierWatcher}"
 
-# fake_tray ignore|drop: starts the driver's tray manager (PID in $tray; its log, a line per dock
+# fake_tray ignore|drop|resize: starts the driver's tray manager (PID in $tray; its log, a line per dock
 # request, in $tray_log) and waits until it has the tray selection.
 fake_tray() {
     tray_log=$DESKTOP_DIR/fake-tray-$1.log
@@ -74,6 +76,25 @@ drops() {
     check "and, held there, the readout can be hidden with a double click" wait_until 50 hidden "$program"
 }
 
+# cpu_ticks PID: the CPU time the process has had, in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# resizes: a tray manager that embeds the icon and resizes it at random without pause.
+resizes() {
+    start_program
+    program=$STARTED
+    require "the dock request reaches the resizing tray manager" wait_until 50 asked
+    require "the icon is embedded" wait_until 50 has_tray_icon
+    local before used
+    before=$(cpu_ticks "$program")
+    sleep 5
+    used=$(($(cpu_ticks "$program") - before))
+    check "resized a thousand times a second, the program takes a fifth of a core at most ($used ticks of $((5 * $(getconf CLK_TCK))) in 5 s)" \
+        test "$used" -le "$(getconf CLK_TCK)"
+    start_program
+    check "and a second start hands over to it and ends with exit code 0" ended_with "$STARTED" 0
+}
+
 # show_hide: chooses Show/Hide in the item's menu, as a host does when its user picks it.
 show_hide() {
     bus --dest "$(item_of "$program")" --object-path /MenuBar --method com.canonical.dbusmenu.Event \
@@ -118,7 +139,16 @@ fake_tray drop
 drops
 stop "$program"
 
-# tint2 with its tray, which drops started, runs from here on.
+desktop_panel_stop
+require "tint2's tray is gone" wait_until 50 eval '! "$X11_DRIVER" tray'
+fake_tray resize
+resizes
+stop "$program"
+stop "$tray"
+require "the fake tray manager is gone" wait_until 50 eval '! "$X11_DRIVER" tray'
+desktop_panel
+
+# tint2 with its tray runs from here on.
 desktop_bus
 "$FAKE_WATCHER" >"$DESKTOP_DIR/fake-watcher.log" 2>&1 &
 watcher=$!

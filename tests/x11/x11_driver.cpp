@@ -4,11 +4,13 @@
 //   x11_driver close WINDOW    sends the close request (WM_PROTOCOLS / WM_DELETE_WINDOW)
 //   x11_driver tray            succeeds when a system tray host owns the screen's tray selection
 //   x11_driver viewable        prints how many top-level windows are on the screen (menus among them)
-//   x11_driver fake-tray ignore|drop
+//   x11_driver fake-tray ignore|drop|resize
 //                              takes the screen's tray selection, announces itself as tray managers
 //                              do, and serves until SIGTERM, printing "dock ICON" for each dock
 //                              request: "ignore" never embeds an icon; "drop" embeds each in a
-//                              socket of its own and destroys the socket, icon and all, a second later
+//                              socket of its own and destroys the socket, icon and all, a second
+//                              later; "resize" embeds each and gives it a new size at random a
+//                              thousand times a second
 //   x11_driver configures WINDOW SECONDS
 //                              prints how often the window is moved or resized in that time
 //   x11_driver grab-pointer SECONDS
@@ -129,7 +131,9 @@ void RequestStop(int) {
     stopRequested = 1;
 }
 
-int FakeTray(Display* display, bool drop) {
+enum class TrayMode { Ignore, Drop, Resize };
+
+int FakeTray(Display* display, TrayMode mode) {
     const Window root = DefaultRootWindow(display);
     const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display));
     const Atom selection = XInternAtom(display, name.c_str(), False);
@@ -161,6 +165,8 @@ int FakeTray(Display* display, bool drop) {
 
     using Clock = std::chrono::steady_clock;
     std::vector<std::pair<Window, Clock::time_point>> sockets; // each with when it is destroyed
+    std::vector<Window> resized;
+    std::srand(1);
     while (!stopRequested) {
         while (XPending(display)) {
             XEvent event{};
@@ -171,7 +177,7 @@ int FakeTray(Display* display, bool drop) {
             const auto icon = static_cast<Window>(event.xclient.data.l[2]);
             std::printf("dock 0x%lx\n", icon);
             std::fflush(stdout);
-            if (!drop)
+            if (mode == TrayMode::Ignore)
                 continue;
             XSetWindowAttributes attributes{};
             attributes.override_redirect = True;
@@ -182,14 +188,21 @@ int FakeTray(Display* display, bool drop) {
             // The icon's _XEMBED_INFO asks to be mapped.
             XMapWindow(display, icon);
             XMapWindow(display, socket);
-            sockets.emplace_back(socket, Clock::now() + std::chrono::seconds(1));
+            if (mode == TrayMode::Drop)
+                sockets.emplace_back(socket, Clock::now() + std::chrono::seconds(1));
+            else
+                resized.push_back(icon);
+        }
+        for (const Window icon : resized) {
+            const auto side = [] { return static_cast<unsigned>(1 + std::rand() % 300); };
+            XResizeWindow(display, icon, side(), side());
         }
         while (!sockets.empty() && sockets.front().second <= Clock::now()) {
             XDestroyWindow(display, sockets.front().first);
             sockets.erase(sockets.begin());
         }
         XFlush(display);
-        timespec timeout{};
+        timespec timeout{0, 1000000};
         if (!sockets.empty()) {
             const auto left = std::max(std::chrono::nanoseconds(0), sockets.front().second - Clock::now());
             timeout.tv_sec = static_cast<time_t>(left.count() / 1000000000);
@@ -199,7 +212,7 @@ int FakeTray(Display* display, bool drop) {
         FD_ZERO(&readable);
         FD_SET(ConnectionNumber(display), &readable);
         pselect(ConnectionNumber(display) + 1, &readable, nullptr, nullptr,
-                sockets.empty() ? nullptr : &timeout, &waiting);
+                sockets.empty() && resized.empty() ? nullptr : &timeout, &waiting);
     }
     return 0;
 }
@@ -339,13 +352,14 @@ int main(int argc, char** argv) {
     const std::string mode = argc == 3 ? argv[2] : "";
     if (!(argc == 3 && (command == "leader" || command == "close")) &&
         !(argc == 2 && (command == "tray" || command == "viewable")) &&
-        !(command == "fake-tray" && (mode == "ignore" || mode == "drop")) &&
+        !(command == "fake-tray" && (mode == "ignore" || mode == "drop" || mode == "resize")) &&
         !(command == "configures" && argc == 4) && !(command == "grab-pointer" && argc == 3) &&
         !(command == "dock" && (argc == 6 || argc == 18)) && !(command == "bait-selection" && argc == 3) &&
         !(command == "bait-drop" && argc == 4)) {
-        std::fprintf(stderr, "usage: x11_driver leader PID | close WINDOW | tray | viewable | fake-tray "
-                             "ignore|drop | configures WINDOW SECONDS | grab-pointer SECONDS | dock X Y "
-                             "WIDTH HEIGHT [STRUT...] | bait-selection WINDOW | bait-drop WINDOW COUNT\n");
+        std::fprintf(stderr,
+                     "usage: x11_driver leader PID | close WINDOW | tray | viewable | fake-tray "
+                     "ignore|drop|resize | configures WINDOW SECONDS | grab-pointer SECONDS | dock X Y "
+                     "WIDTH HEIGHT [STRUT...] | bait-selection WINDOW | bait-drop WINDOW COUNT\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -357,7 +371,9 @@ int main(int argc, char** argv) {
     const int result =
         command == "configures"
             ? CountConfigures(display, std::strtoul(argv[2], nullptr, 0), std::strtod(argv[3], nullptr))
-        : command == "fake-tray"      ? FakeTray(display, mode == "drop")
+        : command == "fake-tray"      ? FakeTray(display, mode == "drop"     ? TrayMode::Drop
+                                                          : mode == "resize" ? TrayMode::Resize
+                                                                             : TrayMode::Ignore)
         : command == "grab-pointer"   ? GrabPointer(display, std::strtod(argv[2], nullptr))
         : command == "dock"           ? Dock(display, argv + 2, argc - 2)
         : command == "bait-selection" ? BaitSelection(display, std::strtoul(argv[2], nullptr, 0))
