@@ -5,8 +5,11 @@
 
 #include <FL/Fl.H>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <thread>
@@ -39,15 +43,45 @@ struct SocketName {
     socklen_t length = 0;
 };
 
-SocketName NameFor(const std::string& executablePath, const std::string& displayName) {
-    // Abstract names (a leading zero byte) live in no folder and vanish with their last socket.
-    const std::string name = "velmora3-" + std::to_string(getuid()) + "-" + InstanceKey(executablePath) +
-                             "-" + DisplayKey(displayName);
-    SocketName socketName;
-    socketName.address.sun_family = AF_UNIX;
-    std::memcpy(socketName.address.sun_path + 1, name.data(), name.size());
-    socketName.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    return socketName;
+// Where the copies meet. In the user's runtime folder, which no other user may enter: a socket file
+// and a lock file beside it, held by the running copy for its life (the kernel lets it go when that
+// copy ends, however it ends, and the next copy takes the socket file's name over). Without that
+// folder, an abstract socket name, which lives in no folder and vanishes with its last socket, but
+// which any user of the machine can take first.
+struct MeetingPlace {
+    SocketName socket;
+    std::string socketPath; // empty for an abstract name
+    std::string lockPath;
+};
+
+// The user's runtime folder, when it is one no other user can write to and a socket's path in it fits.
+std::optional<std::string> RuntimeFolder(std::size_t nameLength) {
+    const char* folder = std::getenv("XDG_RUNTIME_DIR");
+    struct stat status {};
+    if (!folder || *folder != '/' || stat(folder, &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != getuid() || (status.st_mode & 077) != 0 ||
+        std::strlen(folder) + 1 + nameLength + sizeof ".socket" > sizeof sockaddr_un::sun_path)
+        return std::nullopt;
+    return std::string(folder);
+}
+
+MeetingPlace PlaceFor(const std::string& executablePath, const std::string& displayName) {
+    const std::string keys = InstanceKey(executablePath) + "-" + DisplayKey(displayName);
+    MeetingPlace place;
+    place.socket.address.sun_family = AF_UNIX;
+    if (const std::optional<std::string> folder = RuntimeFolder(std::strlen("velmora3-") + keys.size())) {
+        place.socketPath = *folder + "/velmora3-" + keys + ".socket";
+        place.lockPath = *folder + "/velmora3-" + keys + ".lock";
+        std::memcpy(place.socket.address.sun_path, place.socketPath.c_str(), place.socketPath.size() + 1);
+        place.socket.length =
+            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + place.socketPath.size() + 1);
+        return place;
+    }
+    // Abstract names (a leading zero byte) are one namespace for every user: the user id tells ours.
+    const std::string name = "velmora3-" + std::to_string(getuid()) + "-" + keys;
+    std::memcpy(place.socket.address.sun_path + 1, name.data(), name.size());
+    place.socket.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    return place;
 }
 
 const sockaddr* Address(const SocketName& name) {
@@ -70,11 +104,19 @@ UniqueFd NewSocket() {
 
 class InstanceSocket : public platform::InstanceGuard {
 public:
-    InstanceSocket(platform::Application& application, UniqueFd listener, std::function<void()> onActivate)
-        : m_application(application), m_listener(std::move(listener)), m_onActivate(std::move(onActivate)) {
+    // The lock, when there is one, is held; the socket file, when there is one, goes with this.
+    InstanceSocket(platform::Application& application, UniqueFd lock, UniqueFd listener,
+                   std::string socketPath, std::function<void()> onActivate)
+        : m_application(application), m_lock(std::move(lock)), m_listener(std::move(listener)),
+          m_socketPath(std::move(socketPath)), m_onActivate(std::move(onActivate)) {
         Fl::add_fd(m_listener.get(), FL_READ, &InstanceSocket::OnCall, this);
     }
-    ~InstanceSocket() override { Fl::remove_fd(m_listener.get()); }
+    ~InstanceSocket() override {
+        Fl::remove_fd(m_listener.get());
+        // While the lock is held: the next copy finds no socket of a copy that has gone.
+        if (!m_socketPath.empty())
+            unlink(m_socketPath.c_str());
+    }
 
 private:
     // A later copy's call, read from the loop until the caller has sent everything, then answered
@@ -134,7 +176,9 @@ private:
     }
 
     platform::Application& m_application;
+    UniqueFd m_lock;
     UniqueFd m_listener;
+    std::string m_socketPath;
     std::function<void()> m_onActivate;
     std::vector<std::unique_ptr<Call>> m_calls;
 };
@@ -156,7 +200,8 @@ enum class Answer { Taken, Refused, Unanswered };
 Answer CallRunningCopy(const SocketName& name, const std::string& message, Clock::time_point deadline) {
     const UniqueFd fd = NewSocket();
     if (connect(fd.get(), Address(name), name.length) != 0) {
-        if (errno == ECONNREFUSED)
+        // No one listening, or no socket file yet (the copy holding the lock is about to make it).
+        if (errno == ECONNREFUSED || errno == ENOENT)
             return Answer::Refused;
         // A full listen queue: the running copy is not taking calls now.
         if (errno == EAGAIN)
@@ -183,6 +228,41 @@ Answer CallRunningCopy(const SocketName& name, const std::string& message, Clock
                : Answer::Unanswered;
 }
 
+// Listens on the meeting place, for this copy is the running one now.
+std::unique_ptr<platform::InstanceGuard> Listen(platform::Application& application, const MeetingPlace& place,
+                                                UniqueFd lock, UniqueFd listener,
+                                                std::function<void()> onActivate) {
+    if (listen(listener.get(), 16) != 0)
+        throw platform::Error(std::string("Cannot listen on a socket: ") + std::strerror(errno));
+    return std::make_unique<InstanceSocket>(application, std::move(lock), std::move(listener),
+                                            place.socketPath, std::move(onActivate));
+}
+
+// Takes the meeting place when no copy holds it: this copy is then the running one.
+std::unique_ptr<platform::InstanceGuard>
+TryToHold(platform::Application& application, const MeetingPlace& place, std::function<void()>& onActivate) {
+    UniqueFd lock;
+    if (!place.lockPath.empty()) {
+        lock = UniqueFd(open(place.lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (!lock)
+            throw platform::Error("Cannot open " + place.lockPath + ": " + std::strerror(errno));
+        if (flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK)
+                throw platform::Error("Cannot lock " + place.lockPath + ": " + std::strerror(errno));
+            return nullptr;
+        }
+        // What a copy that ended without a word left behind.
+        if (unlink(place.socketPath.c_str()) != 0 && errno != ENOENT)
+            throw platform::Error("Cannot remove " + place.socketPath + ": " + std::strerror(errno));
+    }
+    UniqueFd listener = NewSocket();
+    if (bind(listener.get(), Address(place.socket), place.socket.length) == 0)
+        return Listen(application, place, std::move(lock), std::move(listener), std::move(onActivate));
+    if (errno != EADDRINUSE || lock)
+        throw platform::Error(std::string("Cannot bind a socket: ") + std::strerror(errno));
+    return nullptr;
+}
+
 } // namespace
 
 std::unique_ptr<platform::InstanceGuard> ClaimInstanceSocket(platform::Application& application,
@@ -190,24 +270,18 @@ std::unique_ptr<platform::InstanceGuard> ClaimInstanceSocket(platform::Applicati
                                                              const std::string& displayName,
                                                              const std::vector<std::string>& arguments,
                                                              std::function<void()> onActivate) {
-    const SocketName name = NameFor(executablePath, displayName);
+    const MeetingPlace place = PlaceFor(executablePath, displayName);
     std::string message;
     for (const std::string& argument : arguments)
         message += argument + '\n';
     const Clock::time_point deadline = Clock::now() + HandOverBound;
     std::optional<Clock::time_point> refusedSince;
-    // Until this copy holds the name or the copy that holds it has taken the call: a copy that
-    // ends meanwhile leaves the name to the next try.
+    // Until this copy holds the place or the copy that holds it has taken the call: a copy that ends
+    // meanwhile leaves the place to the next try.
     for (;; std::this_thread::sleep_for(RetryPause)) {
-        UniqueFd listener = NewSocket();
-        if (bind(listener.get(), Address(name), name.length) == 0) {
-            if (listen(listener.get(), 16) != 0)
-                throw platform::Error(std::string("Cannot listen on a socket: ") + std::strerror(errno));
-            return std::make_unique<InstanceSocket>(application, std::move(listener), std::move(onActivate));
-        }
-        if (errno != EADDRINUSE)
-            throw platform::Error(std::string("Cannot bind a socket: ") + std::strerror(errno));
-        const Answer answer = CallRunningCopy(name, message, deadline);
+        if (std::unique_ptr<platform::InstanceGuard> guard = TryToHold(application, place, onActivate))
+            return guard;
+        const Answer answer = CallRunningCopy(place.socket, message, deadline);
         if (answer == Answer::Taken)
             return nullptr;
         const Clock::time_point now = Clock::now();

@@ -1,7 +1,9 @@
 #!/bin/bash
 # A later start's hand-over is bounded: when the running copy does not take its call, or another
-# process holds the program's single-instance name, the start says so on stderr and in an error
-# box and exits 1, having written nothing. Callers that never finish do not hold up the running copy.
+# process of the user holds the program's single-instance name, the start says so on stderr and in
+# an error box and exits 1, having written nothing. Callers that never finish do not hold up the
+# running copy. The name is a socket file in the user's runtime folder, which another user cannot
+# take; without that folder it is an abstract name, which another user can.
 source "$(dirname "$0")/lib.sh"
 
 desktop_start 800x600
@@ -40,7 +42,8 @@ set +m
 first=$STARTED
 check "the first copy comes up" wait_until 50 has_leader "$first"
 name=$(instance_name "$first")
-check "it takes calls on its single-instance name ($name)" test -n "$name"
+check "it takes calls on a socket in the user's runtime folder ($name)" eval '[[ "$name" == "$XDG_RUNTIME_DIR"/* ]]'
+
 check "and writes its autostart entry" wait_until 50 test -f "$entry"
 rm -f "$entry"
 
@@ -66,7 +69,7 @@ while len(calls) < count and time.monotonic() < give_up:
     call = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     call.setblocking(False)
     try:
-        call.connect("\0" + name)
+        call.connect(name if name.startswith("/") else "\0" + name[1:])
         calls.append(call)
     except BlockingIOError:
         call.close()
@@ -101,40 +104,81 @@ check "once they are gone a later start gives way with exit code 0" ended_with "
 "$X11_DRIVER" close "$(leader_of "$first")"
 check "and a close request ends the running copy with exit code 0" ended_with "$first" 0
 
-# squat listen|bind [COMMAND...]: another process takes the name, listening (never accepting) or
-# only bound, run through COMMAND (to be another user).
+# squat PLACE listen|bind [COMMAND...]: another process takes the place, listening (never accepting)
+# or only bound, run through COMMAND (to be another user); it says "squatting" once it has. A socket
+# file's lock is held as the running copy holds it.
 squat() {
-    local how=$1
-    shift
-    "$@" /usr/bin/python3 -c 'import socket, sys, time
+    local place=$1 how=$2
+    shift 2
+    squat_log=$DESKTOP_DIR/squat-$RANDOM.log
+    "$@" /usr/bin/python3 -c 'import fcntl, os, socket, sys, time
+place, how = sys.argv[1], sys.argv[2]
 squatter = socket.socket(socket.AF_UNIX)
-squatter.bind("\0" + sys.argv[1])
-if sys.argv[2] == "listen":
+if place.startswith("/"):
+    lock = os.open(place[: -len(".socket")] + ".lock", os.O_RDWR | os.O_CREAT, 0o600)
+    fcntl.flock(lock, fcntl.LOCK_EX)
+    if os.path.exists(place):
+        os.unlink(place)
+    squatter.bind(place)
+else:
+    squatter.bind("\0" + place[1:])
+if how == "listen":
     squatter.listen(1)
-time.sleep(600)' "$name" "$how" &
+print("squatting", flush=True)
+time.sleep(600)' "$place" "$how" >"$squat_log" 2>&1 &
     squatter=$!
     STARTED_PIDS+=("$squatter")
-    wait_until 50 grep -q "@$name\$" /proc/net/unix
 }
+squatting() { wait_until 50 grep -q squatting "$squat_log"; }
 unsquat() {
-    kill "$squatter"
+    kill "$squatter" 2>/dev/null
     wait "$squatter" 2>/dev/null
 }
 
 # Its listen queue takes two calls: the third start finds it full.
-squat listen
+squat "$name" listen
+require "a process of this user takes the place, listening" squatting
 failed_starts 3 "did not answer within 10 seconds" "a process of this user listening on the name"
 unsquat
-squat bind
+squat "$name" bind
+require "a process of this user takes the place, bound" squatting
 failed_starts 1 "takes no calls" "a process of this user bound to the name, not listening"
 unsquat
+
+# Another user can neither enter the runtime folder nor, with the name not there, keep a start from
+# running; where there is no runtime folder, the abstract name is all there is, and another user who
+# takes it first is told from a copy of the user's own.
+keys=${name##*/velmora3-}
+keys=${keys%.socket}
+abstract=@velmora3-$(id -u)-$keys
 if [ "$(id -u)" = 0 ]; then
-    squat listen setpriv --reuid=65534 --regid=65534 --clear-groups
-    failed_starts 1 "Another user's process holds" "another user's process listening on the name"
+    # File modes bind root too, as they bind the user.
+    nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups --bounding-set -dac_override,-dac_read_search)
+    squat "$name" listen "${nobody[@]}"
+    check "another user cannot take the socket in the user's runtime folder" \
+        eval 'wait_until 50 grep -q PermissionError "$squat_log"'
+    unsquat
+    squat "$abstract" listen "${nobody[@]}"
+    require "another user takes the abstract name" squatting
+    start_program
+    check "with another user on the abstract name, a start is a first copy" wait_until 50 has_leader "$STARTED"
+    "$X11_DRIVER" close "$(leader_of "$STARTED")"
+    check "and ends when asked" ended_with "$STARTED" 0
+    rm -f "$entry"
+    unset XDG_RUNTIME_DIR
+    failed_starts 1 "Another user's process holds" "no runtime folder, another user's process on the name"
+    export XDG_RUNTIME_DIR=$DESKTOP_DIR/runtime
     unsquat
 else
     echo "ok - # skip another user's process on the name: it takes root to be another user"
 fi
+unset XDG_RUNTIME_DIR
+start_program
+check "without a runtime folder a start is a first copy" wait_until 50 has_leader "$STARTED"
+check "on the abstract name" eval '[ "$(instance_name "$STARTED")" = "$abstract" ]'
+"$X11_DRIVER" close "$(leader_of "$STARTED")"
+check "and ends when asked" ended_with "$STARTED" 0
+export XDG_RUNTIME_DIR=$DESKTOP_DIR/runtime
 
 start_program
 check "with the name free again a start is a first copy" wait_until 50 has_leader "$STARTED"

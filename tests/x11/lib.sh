@@ -45,11 +45,12 @@ ended_with() {
     wait "$pid" || code=$?
     [ "$code" = "$2" ] || { echo "  exit code $code, not $2"; return 1; }
 }
-# instance_name PID: the abstract socket name on which the process takes later copies' calls.
+# instance_name PID: where the process takes later copies' calls: its socket file's path, or its
+# abstract socket name with a leading '@'.
 instance_name() {
     local inode
     for inode in $(find "/proc/$1/fd" -lname 'socket:*' -printf '%l\n' 2>/dev/null | tr -dc '0-9\n'); do
-        awk -v inode="$inode" '$7 == inode && $8 ~ /^@velmora3-/ { print substr($8, 2) }' /proc/net/unix
+        awk -v inode="$inode" '$7 == inode && $8 ~ /(^@|\/)velmora3-/ { print $8 }' /proc/net/unix
     done
 }
 # The application's own window of a process: unmapped, titled, taking close requests.
