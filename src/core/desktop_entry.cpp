@@ -440,8 +440,8 @@ std::string DesktopEntryAsRead(std::string_view text) {
 
 std::string DesktopEntryText(const DesktopEntryKeys& keys, std::string_view previous) {
     // A line that the limit cuts short would be read as another (OnlyShowIn=GNOME;K).
-    if (previous.size() > MaxDesktopEntrySize)
-        previous = previous.substr(0, previous.rfind('\n', MaxDesktopEntrySize - 1) + 1);
+    if (previous.size() > MaxDesktopEntryReadSize)
+        previous = previous.substr(0, previous.rfind('\n', MaxDesktopEntryReadSize - 1) + 1);
     // Our keys take their place before the group is settled, so that the user's Name[de] finds
     // its Name.
     DesktopEntry entry = Lines(previous);

@@ -26,8 +26,11 @@ struct DesktopEntryKeys {
     std::string_view icon;
 };
 
-// The most an autostart entry takes: a larger file is not one a user wrote, and is read no further.
+// The most the program writes of an autostart entry, so that it is read back whole.
 constexpr std::size_t MaxDesktopEntrySize = 64 * 1024;
+// The most it reads of a previous entry, to find the user's off switches wherever they stand: a
+// larger file is not one a user wrote, and is read no further.
+constexpr std::size_t MaxDesktopEntryReadSize = 4 * 1024 * 1024;
 
 // The autostart entry that starts a program: its keys at the top of the [Desktop Entry] group,
 // and every other line and group of the user's previous entry (read as DesktopEntryAsRead reads
@@ -35,12 +38,12 @@ constexpr std::size_t MaxDesktopEntrySize = 64 * 1024;
 // X-...-Autostart-enabled, X-...-autostart-condition) with them. The program owns Type, Name,
 // Exec, TryExec and Icon of the main group; their previous values are replaced (a localised
 // Name[de] is the user's).
-// The entry takes at most MaxDesktopEntrySize bytes, so that it is read back whole (our keys,
-// which hold a path or two, always fit): of a longer previous text only the lines that end within
-// that many bytes are read (a caller need pass no more than one byte beyond), and where the
-// rewrite would pass the limit our keys and then the off switches, in their order, have their
-// room first; the user's other lines follow in their order while they fit, the first that does
-// not dropped with all after it.
+// Of a previous text longer than MaxDesktopEntryReadSize only the lines that end within that many
+// bytes are read (a caller need pass no more than one byte beyond). The entry takes at most
+// MaxDesktopEntrySize bytes (our keys, which hold a path or two, always fit): where the rewrite
+// would pass that, our keys and then the off switches, in their order and wherever they stood,
+// have their room first; the user's other lines follow in their order while they fit, the first
+// that does not dropped with all after it.
 std::string DesktopEntryText(const DesktopEntryKeys& keys, std::string_view previous);
 
 // The file as desktops read it (CRLF or LF, the final line break or not, a repeated group merged

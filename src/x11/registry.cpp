@@ -55,15 +55,21 @@ int MakeFolders(const std::string& path) {
     return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
 }
 
-// The entry's present text, when it is one: a regular file (through links), of which the first
-// MaxDesktopEntrySize bytes and one more, to tell a longer file. Anything else in its place (none
-// yet, a FIFO whose open would wait for a writer, a device that never ends) reads as no entry.
-std::string ReadEntry(const std::string& path) {
+// The entry as it stands, when it is one: a regular file (through links), of which the first
+// MaxDesktopEntryReadSize bytes and one more, to tell a longer file, and the file's mode and owner,
+// which its rewrite keeps. Anything else in its place (none yet, a FIFO whose open would wait for a
+// writer, a device that never ends) reads as no entry.
+struct Entry {
+    std::string text;
+    std::optional<struct stat> file;
+};
+
+Entry ReadEntry(const std::string& path) {
     const UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info {};
     if (!fd || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
-    std::string text(MaxDesktopEntrySize + 1, '\0');
+    std::string text(MaxDesktopEntryReadSize + 1, '\0');
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t got = read(fd.get(), text.data() + done, text.size() - done);
@@ -76,7 +82,14 @@ std::string ReadEntry(const std::string& path) {
         done += static_cast<std::size_t>(got);
     }
     text.resize(done);
-    return text;
+    return {std::move(text), info};
+}
+
+// Gives a file the owner and group of the one it replaces, as far as this process may (a user may
+// give a file no other owner, and only a group of theirs); whether it could.
+bool GiveOwner(int fd, const struct stat& previous) {
+    return fchown(fd, previous.st_uid, previous.st_gid) == 0 ||
+           fchown(fd, static_cast<uid_t>(-1), previous.st_gid) == 0;
 }
 
 bool WriteAll(int fd, const std::string& content) {
@@ -127,14 +140,19 @@ bool AutostartRegistry::WriteString(std::string_view name, std::string_view valu
         return Fail(*path, "a Desktop Entry cannot hold the program's title or command");
     const bool startsThisProgram = value == DesktopExecText(m_executablePath);
     const std::string tryExec = startsThisProgram ? DesktopStringText(m_executablePath) : "";
+    const Entry previous = ReadEntry(*path);
     const std::string content = DesktopEntryText(
-        {.name = m_title, .exec = value, .tryExec = tryExec, .icon = IconName}, ReadEntry(*path));
+        {.name = m_title, .exec = value, .tryExec = tryExec, .icon = IconName}, previous.text);
 
     std::string temporary = *path + ".XXXXXX";
     const UniqueFd fd(mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd)
         return Fail(*path, std::strerror(errno));
-    if (fchmod(fd.get(), 0644) == 0 && WriteAll(fd.get(), content) && fsync(fd.get()) == 0 &&
+    // The user's entry keeps its mode, and its owner where this process may give it.
+    if (previous.file)
+        GiveOwner(fd.get(), *previous.file);
+    const mode_t mode = previous.file ? previous.file->st_mode & 0777 : 0644;
+    if (fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), content) && fsync(fd.get()) == 0 &&
         rename(temporary.c_str(), path->c_str()) == 0)
         return true;
     const int error = errno;

@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "[Desktop Entry]\nPath=/a\tb\nComment=a\tb\nOnlyShowIn=X-\x01;\nX-A=\x01\n",
                     Main + "Comment=a\tb\nX-A=\x01\n"},
         // The limit: the rewrite never passes it, and gives our keys and the off switches their room
-        // first; of an entry past it, what lies within is read.
+        // first, wherever they stood.
         RewriteCase{"a rewrite that comes to the limit exactly is whole",
                     "[Desktop Entry]\nHidden=true\n" + Lines64(Room / 64) + Comment(Room % 64),
                     Main + "Hidden=true\n" + Lines64(Room / 64) + Comment(Room % 64)},
@@ -144,17 +144,72 @@ INSTANTIATE_TEST_SUITE_P(
                     Main + Lines64(1022) + "Hidden=true\nX-GNOME-Autostart-enabled=false\n"},
         RewriteCase{"an entry past the limit is read up to it, Hidden=true kept",
                     "[Desktop Entry]\nHidden=true\n" + Lines64(1100), Main + "Hidden=true\n" + Lines64(1022)},
-        RewriteCase{"a line the limit cuts is not read, one before it is",
+        RewriteCase{"off switches past the limit kept in their order, the lines between them cut",
                     "[Desktop Entry]\n" + Lines64(1023) + "Hidden=true\n" + Comment(28) +
                         "OnlyShowIn=GNOME;KDE;\n",
+                    Main + Lines64(1022) + "Hidden=true\nOnlyShowIn=GNOME;KDE;\n"},
+        RewriteCase{"an off switch well past the limit kept",
+                    "[Desktop Entry]\n" + Lines64(1100) + "Hidden=true\n",
                     Main + Lines64(1022) + "Hidden=true\n"},
-        RewriteCase{"what lies past the limit is not read",
-                    "[Desktop Entry]\n" + Lines64(1024) + "Hidden=true\n", Main + Lines64(1022)},
         RewriteCase{"leading comments give way to the main group",
                     Lines64(1023) + "[Desktop Entry]\nHidden=true\n", Lines64(1022) + Main + "Hidden=true\n"},
         RewriteCase{"a localised value goes with its unlocalised key",
                     "[Desktop Entry]\nGenericName[de]=G\n" + Lines64(1022) + Comment(30) + "GenericName=G\n",
                     Main + Lines64(1022) + Comment(30)}));
+
+// Entries of megabytes, which no user writes but the user's off switch in them is the user's all the
+// same: it is kept wherever it stands within the first MaxDesktopEntryReadSize bytes, and nothing past
+// them is read.
+struct LargeCase {
+    const char* name;
+    std::string previous;
+    bool hidden; // whether the rewrite keeps Hidden=true
+};
+
+void PrintTo(const LargeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LargeEntryTest : public testing::TestWithParam<LargeCase> {};
+
+TEST_P(LargeEntryTest, KeepsTheOffSwitchWhereverItStandsWithinTheReadBound) {
+    const std::string written = DesktopEntryText(Keys, GetParam().previous);
+    EXPECT_LE(written.size(), MaxDesktopEntrySize);
+    EXPECT_EQ(DesktopEntryAsRead(written), written) << "reads back as it is";
+    const std::size_t mainEnd = written.find("\n[", Main.size() - 1);
+    const std::string main = written.substr(0, mainEnd == std::string::npos ? written.size() : mainEnd + 1);
+    EXPECT_EQ(main.find("\nHidden=true\n") != std::string::npos, GetParam().hidden);
+}
+
+// Comment lines of exactly that many bytes (at least 64).
+std::string Padding(std::size_t bytes) {
+    return Lines64(bytes / 64 - 1) + Comment(64 + bytes % 64);
+}
+
+// Ten thousand groups of the user's, one line each.
+std::string ManyGroups() {
+    std::string text;
+    for (int group = 0; group < 10000; ++group)
+        text += "[X-Group" + std::to_string(group) + "]\nKey=value\n";
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LargeEntryTest,
+    testing::Values(
+        LargeCase{"at the end of 66 KiB", "[Desktop Entry]\n" + Padding(66 * 1024) + "Hidden=true\n", true},
+        LargeCase{"after a line of a megabyte",
+                  "[Desktop Entry]\nComment=" + std::string(1 << 20, 'x') + "\nHidden=true\n", true},
+        LargeCase{"in the last of ten thousand groups",
+                  "[Desktop Entry]\n" + ManyGroups() + "[Desktop Entry]\nHidden=true\n", true},
+        LargeCase{"in the last line the read bound takes",
+                  "[Desktop Entry]\n" + Padding(MaxDesktopEntryReadSize - 16 - 12) + "Hidden=true\n" +
+                      Comment(200),
+                  true},
+        LargeCase{"on the line the read bound cuts",
+                  "[Desktop Entry]\n" + Padding(MaxDesktopEntryReadSize - 16 - 5) + "Hidden=true\n", false},
+        LargeCase{"past the read bound",
+                  "[Desktop Entry]\n" + Padding(MaxDesktopEntryReadSize) + "Hidden=true\n", false}));
 
 struct FitCase {
     const char* text;

@@ -163,9 +163,10 @@ void Check(std::string_view previous, bool startsThisProgram) {
         require(line.empty() || line.starts_with('#'), "only the user's comments before [Desktop Entry]");
     const std::vector<std::string_view>& main = groups.at("Desktop Entry");
 
-    // Of a previous entry past the limit, the lines that end within it are what is read.
+    // Of a previous entry past the read bound, the lines that end within it are what is read.
+    constexpr std::size_t bound = velmora::MaxDesktopEntryReadSize;
     const std::string_view read =
-        previous.size() > limit ? previous.substr(0, previous.rfind('\n', limit - 1) + 1) : previous;
+        previous.size() > bound ? previous.substr(0, previous.rfind('\n', bound - 1) + 1) : previous;
     // The off switches kept, whenever they fit beside our keys.
     const std::string asRead = velmora::DesktopEntryAsRead(read);
     const auto before = LinesByGroup(asRead);

@@ -81,6 +81,18 @@ check "a byte order mark and another group first: keeps Hidden=true" kept 'Hidde
 check "a byte order mark and another group first: and the group, after the main one" eval \
     '[ "$(grep -n "^\[" "$entry" | cut -d: -f2 | tr "\n" " ")" = "[Desktop Entry] [X-First] " ]'
 
+# The entry keeps the mode the user gave it.
+for mode in 600 444; do
+    printf '[Desktop Entry]\nType=Application\nName=N\nExec=x\nHidden=true\n' >"$entry"
+    chmod "$mode" "$entry"
+    start_program
+    program=$STARTED
+    check "an entry of mode $mode: rewritten" wait_until 50 grep -qx 'Icon=velmora3' "$entry"
+    check "an entry of mode $mode: keeps its mode ($(stat -c %a "$entry"))" test "$(stat -c %a "$entry")" = "$mode"
+    stop_program "$program"
+done
+rm -f "$entry"
+
 # What stands in the entry's place and is no entry a user wrote is replaced, not read: a FIFO
 # (whose open would wait for a writer), a link to an endless device; of a file past the 64 KiB an
 # entry may take, only those 64 KiB are read. A soft memory limit keeps a reader that does not stop
@@ -133,6 +145,29 @@ start_program
 program=$STARTED
 check "an entry of 64 KiB, through a link, is read" wait_until 50 eval '[ ! -L "$entry" ] && grep -qx Hidden=true "$entry"'
 stop_program "$program"
+
+# The user's off switch wherever it stands in an entry of megabytes: the rewrite keeps it, within
+# 64 KiB. large_entry NAME: rewrites the entry its function of that name prints, and checks.
+large_entry() {
+    "$1" >"$entry"
+    start_program
+    program=$STARTED
+    check "Hidden=true $2: the entry is rewritten" wait_until 50 grep -qx Icon=velmora3 "$entry"
+    check "Hidden=true $2: and kept" grep -qx Hidden=true "$entry"
+    check "Hidden=true $2: within 64 KiB" within_64k
+    check "Hidden=true $2: and the entry validates" desktop-file-validate "$entry"
+    stop_program "$program"
+}
+at_the_end() { printf '[Desktop Entry]\nName=N\nExec=x\n'; yes '# padding' | head -n 7000; echo Hidden=true; }
+after_a_long_line() { printf '[Desktop Entry]\nName=N\nExec=x\nComment='; head -c 1M /dev/zero | tr '\0' x; printf '\nHidden=true\n'; }
+in_the_last_group() {
+    printf '[Desktop Entry]\nName=N\nExec=x\n'
+    seq 10000 | sed 's/.*/[X-Group&]\nKey=value/'
+    printf '[Desktop Entry]\nHidden=true\n'
+}
+large_entry at_the_end "at the end of an entry of 66 KiB"
+large_entry after_a_long_line "after a line of a megabyte"
+large_entry in_the_last_group "in the last of ten thousand groups"
 ulimit -S -v unlimited
 
 # Where the entry cannot be written, the error box says so, and the same line on stderr: the
