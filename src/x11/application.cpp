@@ -18,27 +18,42 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <future>
+#include <memory>
 #include <spawn.h>
+#include <thread>
 #include <unistd.h>
 
 namespace velmora::x11 {
 
 namespace {
 
+// How long the X server has to answer a new connection.
+constexpr std::chrono::seconds DisplayAnswerBound{10};
+
 Display* OpenDisplay() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        const char* name = std::getenv("DISPLAY");
-        throw platform::Error(name && *name ? std::string("cannot open the X display \"") + name + "\""
-                                            : std::string("no X display: DISPLAY is not set"));
-    }
-    return display;
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name)
+        throw platform::Error("no X display: DISPLAY is not set");
+    // Xlib waits for the server's first answer without end: a server that takes the connection and
+    // says nothing (stopped, or no X server at all) would hold the start for ever. The wait is made
+    // in a thread of its own, which a start that gives up leaves behind as it ends.
+    auto opened = std::make_shared<std::promise<Display*>>();
+    std::future<Display*> display = opened->get_future();
+    std::thread([opened] { opened->set_value(XOpenDisplay(nullptr)); }).detach();
+    if (display.wait_for(DisplayAnswerBound) == std::future_status::timeout)
+        throw platform::Error(std::string("the X display \"") + name + "\" did not answer within 10 seconds");
+    Display* const connection = display.get();
+    if (!connection)
+        throw platform::Error(std::string("cannot open the X display \"") + name + "\"");
+    return connection;
 }
 
 // The density the user's desktop asks fonts to be drawn at, 96 when it says nothing.

@@ -4,6 +4,8 @@
 #include "core/icon.hpp"
 #include "x11/double_click.hpp"
 
+#include <FL/Fl.H>
+
 #include <chrono>
 #include <iterator>
 #include <string_view>
@@ -25,6 +27,9 @@ constexpr int PixmapSizes[] = {16, 22, 24, 32, 48, 64};
 // How long the start waits for the bus's daemon and the watcher to say whether a watcher with a
 // host runs.
 constexpr std::uint64_t StartAnswerMicroseconds = 200000;
+// How soon, and at most how far apart, a watcher that could not say whether it has a host is asked again.
+constexpr double FirstAskAgainSeconds = 0.25;
+constexpr double MaxAskAgainSeconds = 4;
 // A watcher that has not taken the item in this time has turned it down.
 constexpr std::uint64_t RegistrationMicroseconds = 2000000;
 
@@ -174,6 +179,10 @@ NotifierWatcher::NotifierWatcher(SessionBus& bus, std::function<void()> onChange
     m_onChange = std::move(onChange);
 }
 
+NotifierWatcher::~NotifierWatcher() {
+    Fl::remove_timeout(&NotifierWatcher::OnAskAgain, this);
+}
+
 int NotifierWatcher::OnOwnerAnswer(sd_bus_message* reply, void* data, sd_bus_error*) {
     auto& self = *static_cast<NotifierWatcher*>(data);
     self.m_ownerQuery = BusSlot();
@@ -219,6 +228,7 @@ int NotifierWatcher::OnOwnerChanged(sd_bus_message* message, void* data, sd_bus_
     self.m_refused = false;
     self.m_hostRegistered = false;
     self.m_hostQuery = BusSlot();
+    self.m_askAgainSeconds = 0;
     if (!self.m_owner.empty())
         self.AskForHost();
     if (present)
@@ -244,12 +254,26 @@ int NotifierWatcher::OnHostAnswer(sd_bus_message* reply, void* data, sd_bus_erro
     auto& self = *static_cast<NotifierWatcher*>(data);
     self.m_hostQuery = BusSlot();
     int registered = 0;
-    // A watcher that cannot tell has no host to count on.
+    // A watcher that cannot tell has no host to count on, until it can.
     if (sd_bus_message_is_method_error(reply, nullptr) ||
-        sd_bus_message_read(reply, "v", "b", &registered) < 0)
+        sd_bus_message_read(reply, "v", "b", &registered) < 0) {
+        self.m_askAgainSeconds =
+            std::min(MaxAskAgainSeconds, std::max(FirstAskAgainSeconds, 2 * self.m_askAgainSeconds));
+        Fl::add_timeout(self.m_askAgainSeconds, &NotifierWatcher::OnAskAgain, data);
         registered = 0;
+    } else {
+        self.m_askAgainSeconds = 0;
+    }
     self.SetHostRegistered(registered != 0);
     return 0;
+}
+
+void NotifierWatcher::OnAskAgain(void* data) {
+    auto& self = *static_cast<NotifierWatcher*>(data);
+    if (self.m_owner.empty() || self.m_hostQuery)
+        return;
+    self.AskForHost();
+    self.m_bus.Pump();
 }
 
 StatusItem::StatusItem(SessionBus& bus, std::string tip, const std::vector<platform::MenuItemDesign>& menu,

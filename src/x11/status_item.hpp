@@ -22,6 +22,9 @@ public:
     // (waitForAnswers) it waits a moment for the answers, which are then no change to tell of, so
     // that the first icon goes where it belongs; later answers come as changes.
     NotifierWatcher(SessionBus& bus, std::function<void()> onChange, bool waitForAnswers);
+    NotifierWatcher(const NotifierWatcher&) = delete;
+    NotifierWatcher& operator=(const NotifierWatcher&) = delete;
+    ~NotifierWatcher();
 
     // A watcher runs with a host, and has not turned our item down.
     bool Present() const { return !m_owner.empty() && m_hostRegistered && !m_refused; }
@@ -35,6 +38,9 @@ private:
     static int OnHostAnswer(sd_bus_message* reply, void* self, sd_bus_error* error);
     // Asks the watcher whether a host is registered with it; the answer comes from the bus.
     void AskForHost();
+    // A watcher that could not say (one that has its name before its object) is asked again a
+    // moment later, and again, each time twice as late, up to a few seconds apart.
+    static void OnAskAgain(void* self);
     void SetHostRegistered(bool registered);
     void Changed() const;
 
@@ -43,6 +49,7 @@ private:
     std::string m_owner;
     bool m_hostRegistered = false;
     bool m_refused = false;
+    double m_askAgainSeconds = 0;
     BusSlot m_ownerMatch;
     BusSlot m_hostMatch;
     BusSlot m_ownerQuery;

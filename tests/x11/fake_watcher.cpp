@@ -1,15 +1,18 @@
 // A StatusNotifierWatcher with no host, on the session bus: it owns org.kde.StatusNotifierWatcher,
 // takes every item that registers (kept as its sender and path, ":1.30/StatusNotifierItem"), and
 // says it has no host until it gets SIGUSR1, when a host registers with it. SIGTERM ends it.
-//   fake_watcher [silent]
+//   fake_watcher [silent|late]
 // silent: it never answers an item's registration (nor takes the item), as a watcher that hangs.
+// late: it owns the name three seconds before it has its object, whose calls fail meanwhile.
 
 #include <systemd/sd-bus.h>
 #include <systemd/sd-event.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstddef>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +63,8 @@ int RegisterHost(sd_event_source*, const signalfd_siginfo*, void* data) {
     return sd_bus_emit_signal(watcher.bus, Path, Name, "StatusNotifierHostRegistered", "");
 }
 
+int Export(sd_event_source*, std::uint64_t, void* data);
+
 int Stop(sd_event_source* source, const signalfd_siginfo*, void*) {
     return sd_event_exit(sd_event_source_get_event(source), 0);
 }
@@ -75,11 +80,17 @@ const sd_bus_vtable Table[] = {
     SD_BUS_VTABLE_END,
 };
 
+int Export(sd_event_source*, std::uint64_t, void* data) {
+    auto& watcher = *static_cast<Watcher*>(data);
+    return sd_bus_add_object_vtable(watcher.bus, nullptr, Path, Name, Table, &watcher);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 || (argc == 2 && std::string(argv[1]) != "silent")) {
-        std::fprintf(stderr, "usage: fake_watcher [silent]\n");
+    const std::string mode = argc == 2 ? argv[1] : "";
+    if (argc > 2 || (argc == 2 && mode != "silent" && mode != "late")) {
+        std::fprintf(stderr, "usage: fake_watcher [silent|late]\n");
         return 2;
     }
     sd_event* newEvent = nullptr;
@@ -93,12 +104,17 @@ int main(int argc, char** argv) {
     }
     Watcher watcher;
     watcher.bus = bus.get();
-    watcher.silent = argc == 2;
-    // Signals and the object are there before the name: whoever sees the name may ask or signal at once.
+    watcher.silent = mode == "silent";
+    // Signals and the object are there before the name, whoever sees the name may ask or signal at
+    // once; but for a late watcher's object.
+    std::uint64_t now = 0;
     if (sd_event_add_signal(event.get(), nullptr, SIGUSR1 | SD_EVENT_SIGNAL_PROCMASK, RegisterHost,
                             &watcher) < 0 ||
         sd_event_add_signal(event.get(), nullptr, SIGTERM | SD_EVENT_SIGNAL_PROCMASK, Stop, nullptr) < 0 ||
-        sd_bus_add_object_vtable(bus.get(), nullptr, Path, Name, Table, &watcher) < 0 ||
+        (mode == "late" ? sd_event_now(event.get(), CLOCK_MONOTONIC, &now) < 0 ||
+                              sd_event_add_time(event.get(), nullptr, CLOCK_MONOTONIC, now + 3000000, 0,
+                                                Export, &watcher) < 0
+                        : Export(nullptr, 0, &watcher) < 0) ||
         sd_bus_attach_event(bus.get(), event.get(), SD_EVENT_PRIORITY_NORMAL) < 0 ||
         sd_bus_request_name(bus.get(), Name, 0) < 0) {
         std::fprintf(stderr, "fake_watcher: cannot serve %s\n", Name);

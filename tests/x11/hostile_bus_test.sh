@@ -7,14 +7,15 @@
 # point opens the menu on the screen, twenty at once leave one menu open, and a menu asked for while
 # another client holds the pointer takes the pointer once it is free, or closes when it is not free
 # within a second. Signals only the bus's daemon sends are taken from it alone. A bus that goes away
-# and comes back gets the item again, and a watcher that never answers
+# and comes back gets the item again, a watcher whose object comes after its name is asked again,
+# and a watcher that never answers
 # the item's registration leaves the icon in the XEmbed tray within a few seconds.
 source "$(dirname "$0")/lib.sh"
 : "${FAKE_WATCHER:?the host-less StatusNotifierWatcher}" "${HOSTILE_BUS:?the hostile bus client}"
 
 Layout="(uint32 1, (0, {'children-display': <'submenu'>}, [<(1, {'label': <'_Show/Hide'>}, @av [])>, <(2, {'label': <'_About'>}, @av [])>, <(3, {'type': <'separator'>}, @av [])>, <(4, {'label': <'_Disable'>}, @av [])>, <(5, {'label': <'_Exit'>, 'shortcut': <[['Alt', 'F4']]>}, @av [])>]))"
 
-# start_watcher [silent]: starts the fake watcher (PID in $watcher) and has a host register with it.
+# start_watcher [silent|late]: starts the fake watcher (PID in $watcher) and has a host register with it.
 start_watcher() {
     "$FAKE_WATCHER" "$@" >>"$DESKTOP_DIR/fake-watcher.log" 2>&1 &
     watcher=$!
@@ -179,5 +180,16 @@ start_program
 program=$STARTED
 check "a watcher that never answers the registration: the icon is an XEmbed icon within five seconds" \
     wait_until 50 has_tray_icon
+check "and a close request ends the program" closes
+
+# A watcher that has its name, and its host, three seconds before its object: the program's first
+# question fails, and no signal comes later to tell of the host.
+stop "$watcher"
+require "the watcher is gone" wait_until 50 eval '! desktop_watcher_runs'
+start_watcher late
+start_program
+program=$STARTED
+check "a watcher whose object comes late gets the item once it is there" wait_until 100 registered "$program"
+check "and the XEmbed icon goes" wait_until 50 eval '! has_tray_icon'
 check "and a close request ends the program" closes
 finish
