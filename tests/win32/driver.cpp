@@ -313,13 +313,17 @@ RECT WorkArea() {
 }
 
 bool IsDocked(HWND window) {
-    APPBARDATA taskbar{};
-    taskbar.cbSize = sizeof taskbar;
-    if (!SHAppBarMessage(ABM_GETTASKBARPOS, &taskbar) || taskbar.uEdge != ABE_BOTTOM)
-        throw std::runtime_error("the taskbar is not the bottom strip Wine reports");
+    // Wine's shell says its taskbar hides itself, and on the session's desktop it is never drawn:
+    // the corner is the work area's own.
+    const HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+    APPBARDATA state{};
+    state.cbSize = sizeof state;
+    state.hWnd = taskbar;
+    if (!taskbar || IsWindowVisible(taskbar) || !(SHAppBarMessage(ABM_GETSTATE, &state) & ABS_AUTOHIDE))
+        throw std::runtime_error("the taskbar is not the hidden one Wine's shell keeps");
     const POINT at = WindowPosition(window);
     const SIZE size = WindowSize(window);
-    return at.x == WorkArea().right - size.cx && at.y == taskbar.rc.top - size.cy;
+    return at.x == WorkArea().right - size.cx && at.y == WorkArea().bottom - size.cy;
 }
 
 namespace {

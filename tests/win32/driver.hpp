@@ -150,8 +150,8 @@ bool InForeground(HWND programWindow);
 
 // The part of the screen the desktop's panels leave to windows.
 RECT WorkArea();
-// Whether the window sits in the corner beside the taskbar the shell reports, at the far side of the
-// work area.
+// Whether the window sits in the corner beside the session's taskbar, which Wine's shell reports as
+// auto-hidden and never draws there: the bottom-right corner of the work area.
 bool IsDocked(HWND window);
 
 // Whether the shell holds the program's tray icon for the window (modifying it succeeds only then).
