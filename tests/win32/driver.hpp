@@ -135,6 +135,13 @@ protected:
     HWND main = nullptr;
 };
 
+// Ends the session's shell (Wine's explorer.exe), and with it the taskbar and the notification area.
+// Wine starts it again with the first process after the last one on the desktop has ended.
+void EndShell();
+// Waits until the shown readout has changed its text this many times: as many ticks, at least, have
+// run since.
+bool WaitForTicks(HWND readout, int ticks);
+
 // Sends a message and waits until the window has handled it.
 bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Posts a key press to a window, as the keyboard sends it; with Alt held it is a system key.
