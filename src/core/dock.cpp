@@ -43,10 +43,14 @@ std::optional<Point> Beside(TaskbarEdge edge, Rect taskbar, Rect workArea, Size 
     }
 }
 
-// Where an auto-hidden taskbar lies: the part of its frame on the screen, or the screen's edge while
-// none of it is; on its inner side no further out than the work area, which other panels may narrow.
+// Where an auto-hidden taskbar lies: shown whole, its frame, whatever the work area says (Wine's lags
+// behind a screen's change of size); else the part of its frame on the screen, or the screen's edge
+// while none of it is, on its inner side no further out than the work area, which other panels may
+// narrow.
 Rect AutoHiddenBar(TaskbarEdge edge, Rect frame, Rect screen, Rect work) {
     Rect bar = OnScreen(frame, screen);
+    if (!Empty(bar) && bar == frame)
+        return bar;
     if (Empty(bar))
         bar = edge == TaskbarEdge::Left    ? Rect{screen.left, screen.top, screen.left, screen.bottom}
               : edge == TaskbarEdge::Top   ? Rect{screen.left, screen.top, screen.right, screen.top}

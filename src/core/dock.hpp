@@ -46,9 +46,9 @@ struct TaskbarPosition {
 // other panel leave to windows, so that the readout sits beside a second panel rather than over it.
 // An edge the rule does not know keeps the current position.
 //
-// An auto-hidden taskbar is where its frame is drawn: the readout sits beside it while it shows and
-// in the screen's corner while it is hidden, never further out than the work area that other panels
-// leave.
+// An auto-hidden taskbar is where its frame is drawn: the readout sits beside it while it shows whole;
+// while it hides, beside what is left of it on the screen or in the screen's corner, never further
+// out than the work area that other panels leave.
 //
 // The shell's rectangle and the work area may be wrong (a shell that answers with a strip thinner
 // than its taskbar, a work area kept from before the screen changed size): each is taken only as far

@@ -9,6 +9,17 @@
 
 namespace velmora::win32 {
 
+namespace {
+
+// The face a label's text is drawn in on a screen of this density. "MS Sans Serif" is a bitmap face
+// of a few pixel sizes, which above the design density would draw the text too small: there its
+// scalable twin of the same design takes its place.
+const wchar_t* FaceAt(const std::wstring& face, int dpi) {
+    return dpi > DesignDpi && face == L"MS Sans Serif" ? L"Microsoft Sans Serif" : face.c_str();
+}
+
+} // namespace
+
 Label::Label(const ControlHost& form, const platform::LabelDesign& design, std::function<void()> onClick)
     : m_form(form), m_designLeft(design.left), m_designTop(design.top),
       m_designWrapWidth(design.wordWrap ? design.width : 0), m_face(Widen(design.font.face)),
@@ -31,7 +42,7 @@ void Label::Scale() {
     m_wrapWidth = m_form.Scale(m_designWrapWidth);
     FontHandle font(CreateFontW(m_form.Scale(m_fontHeight), 0, 0, 0, FW_NORMAL, FALSE, m_underline, FALSE,
                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                DEFAULT_PITCH | FF_DONTCARE, m_face.c_str()));
+                                DEFAULT_PITCH | FF_DONTCARE, FaceAt(m_face, m_form.Dpi())));
     DcHandle dc(CreateCompatibleDC(nullptr));
     if (!font || !dc)
         throw platform::Error(LastErrorText());

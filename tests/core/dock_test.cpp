@@ -348,6 +348,17 @@ INSTANTIATE_TEST_SUITE_P(
                                {0, -1024, 1280, 0},
                                {63, 18},
                                {1217, -994},
+                               true},
+                    // Shown whole, it is where it is drawn, whatever the work area says (Wine's desktop,
+                    // grown, keeps the work area of the smaller screen before it).
+                    TargetCase{"BottomShownAboveAWorkAreaKeptFromASmallerScreen",
+                               TaskbarEdge::Bottom,
+                               {0, 767, 1024, 768},
+                               {0, 748, 1024, 768},
+                               {0, 0, 1024, 460},
+                               Xga,
+                               {61, 18},
+                               {963, 730},
                                true}),
     [](const testing::TestParamInfo<TargetCase>& caseInfo) { return std::string(caseInfo.param.name); });
 

@@ -1,5 +1,5 @@
-// Where the readout docks: the corner beside the taskbar the shell reports, at the far side of the
-// work area the desktop's panels leave.
+// Where the readout docks: the corner beside the taskbar, at the far side of the work area the
+// desktop's panels leave.
 
 #include "driver.hpp"
 
@@ -13,8 +13,9 @@ namespace {
 class DockingTest : public StartedProgramTest {};
 
 TEST_F(DockingTest, HiddenStripSitsInTheCornerBesideTheTaskbarAndThePanel) {
-    // Wine's taskbar is a strip along the bottom, and the desktop's panel stands on the right: the
-    // corner is the bottom right of the work area, above the one and beside the other.
+    // Wine's shell reports its taskbar along the bottom, hidden until the pointer comes, and never
+    // draws it on the session's desktop; the desktop's panel stands on the right: the corner is the
+    // bottom right of the work area, at the screen's foot and beside the panel.
     ASSERT_LT(WorkArea().right, GetSystemMetrics(SM_CXSCREEN)) << "no panel on the right";
 
     EXPECT_FALSE(IsWindowVisible(main));

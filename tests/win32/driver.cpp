@@ -267,6 +267,32 @@ bool Process::SendDpiChanged(HWND window, int fromDpi, int toDpi) const {
     return Send(window, WM_DPICHANGED, MAKEWPARAM(toDpi, toDpi), reinterpret_cast<LPARAM>(copy.Address()));
 }
 
+void EndShell() {
+    // The session starts its shell with the first process that asks for the desktop.
+    GetDesktopWindow();
+    const HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+    if (!taskbar)
+        throw std::runtime_error("the session has no taskbar");
+    DWORD shellId = 0;
+    GetWindowThreadProcessId(taskbar, &shellId);
+    const KernelHandle shell(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, shellId));
+    if (!shell || !TerminateProcess(shell.get(), 1) ||
+        WaitForSingleObject(shell.get(), Patience) != WAIT_OBJECT_0)
+        throw SystemFailure("ending the shell");
+}
+
+bool WaitForTicks(HWND readout, int ticks) {
+    std::vector<std::uint32_t> shown = ScreenPixels(readout);
+    for (int tick = 0; tick < ticks; ++tick) {
+        if (!WaitFor([&] {
+                std::vector<std::uint32_t> now = ScreenPixels(readout);
+                return now != shown && (shown = std::move(now), true);
+            }))
+            return false;
+    }
+    return true;
+}
+
 bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     DWORD_PTR answer = 0;
     return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, Patience, &answer) != 0;
@@ -313,13 +339,17 @@ RECT WorkArea() {
 }
 
 bool IsDocked(HWND window) {
-    APPBARDATA taskbar{};
-    taskbar.cbSize = sizeof taskbar;
-    if (!SHAppBarMessage(ABM_GETTASKBARPOS, &taskbar) || taskbar.uEdge != ABE_BOTTOM)
-        throw std::runtime_error("the taskbar is not the bottom strip Wine reports");
+    // Wine's shell says its taskbar hides itself, and on the session's desktop it is never drawn:
+    // the corner is the work area's own.
+    const HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+    APPBARDATA state{};
+    state.cbSize = sizeof state;
+    state.hWnd = taskbar;
+    if (!taskbar || IsWindowVisible(taskbar) || !(SHAppBarMessage(ABM_GETSTATE, &state) & ABS_AUTOHIDE))
+        throw std::runtime_error("the taskbar is not the hidden one Wine's shell keeps");
     const POINT at = WindowPosition(window);
     const SIZE size = WindowSize(window);
-    return at.x == WorkArea().right - size.cx && at.y == taskbar.rc.top - size.cy;
+    return at.x == WorkArea().right - size.cx && at.y == WorkArea().bottom - size.cy;
 }
 
 namespace {
@@ -422,6 +452,16 @@ std::vector<IconImage> MainIconImages() {
     return images;
 }
 
+namespace {
+
+int ReleaseScreenDc(HDC dc) {
+    return ReleaseDC(nullptr, dc);
+}
+
+using ScreenDc = UniqueHandle<HDC, ReleaseScreenDc>;
+
+} // namespace
+
 std::vector<std::uint32_t> ScreenPixels(RECT rect) {
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
@@ -433,7 +473,8 @@ std::vector<std::uint32_t> ScreenPixels(RECT rect) {
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
     const BitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    const DcHandle screen(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
+    // The screen's own DC: Wine's DISPLAY DC counts from the top left of all monitors, not the primary's.
+    const ScreenDc screen(GetDC(nullptr));
     const DcHandle memory(CreateCompatibleDC(screen.get()));
     SelectObject(memory.get(), bitmap.get());
     BitBlt(memory.get(), 0, 0, width, height, screen.get(), rect.left, rect.top, SRCCOPY);

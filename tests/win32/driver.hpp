@@ -135,6 +135,13 @@ protected:
     HWND main = nullptr;
 };
 
+// Ends the session's shell (Wine's explorer.exe), and with it the taskbar and the notification area.
+// Wine starts it again with the first process after the last one on the desktop has ended.
+void EndShell();
+// Waits until the shown readout has changed its text this many times: as many ticks, at least, have
+// run since.
+bool WaitForTicks(HWND readout, int ticks);
+
 // Sends a message and waits until the window has handled it.
 bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Posts a key press to a window, as the keyboard sends it; with Alt held it is a system key.
@@ -150,8 +157,8 @@ bool InForeground(HWND programWindow);
 
 // The part of the screen the desktop's panels leave to windows.
 RECT WorkArea();
-// Whether the window sits in the corner beside the taskbar the shell reports, at the far side of the
-// work area.
+// Whether the window sits in the corner beside the session's taskbar, which Wine's shell reports as
+// auto-hidden and never draws there: the bottom-right corner of the work area.
 bool IsDocked(HWND window);
 
 // Whether the shell holds the program's tray icon for the window (modifying it succeeds only then).

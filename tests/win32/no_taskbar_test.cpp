@@ -9,11 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace velmora::win32 {
 namespace {
@@ -28,34 +25,9 @@ std::wstring SystemText(DWORD code) {
     return {buffer, length};
 }
 
-// Waits until the shown readout has changed its text this many times: as many ticks, at least, have
-// run since.
-bool WaitForTicks(HWND readout, int ticks) {
-    std::vector<std::uint32_t> shown = ScreenPixels(readout);
-    for (int tick = 0; tick < ticks; ++tick) {
-        if (!WaitFor([&] {
-                std::vector<std::uint32_t> now = ScreenPixels(readout);
-                return now != shown && (shown = std::move(now), true);
-            }))
-            return false;
-    }
-    return true;
-}
-
-// Ends the session's shell, and with it the taskbar. The error box's text for the missing taskbar:
-// what the system's last error says once looking for the taskbar found none.
-std::wstring EndShell() {
-    // The session starts its shell with the first process that asks for the desktop.
-    GetDesktopWindow();
-    const HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
-    if (!taskbar)
-        throw std::runtime_error("the session has no taskbar");
-    DWORD shellId = 0;
-    GetWindowThreadProcessId(taskbar, &shellId);
-    const KernelHandle shell(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, shellId));
-    if (!shell || !TerminateProcess(shell.get(), 1) ||
-        WaitForSingleObject(shell.get(), Patience) != WAIT_OBJECT_0)
-        throw SystemFailure("ending the shell");
+// The error box's text for the missing taskbar, once the shell has ended: what the system's last
+// error says once looking for the taskbar found none.
+std::wstring MissingTaskbarText() {
     SetLastError(0);
     if (FindWindowW(L"Shell_TrayWnd", nullptr))
         throw std::runtime_error("the taskbar outlived its shell");
@@ -66,7 +38,8 @@ std::wstring EndShell() {
 
 TEST(NoTaskbarTest, StartReportsTheSystemErrorOnceThenKeepsTheReadoutUpAtItsDesignPlaceWithATaskbarButton) {
     const InstalledCopy installed(L"no-taskbar");
-    const std::wstring missing = EndShell();
+    EndShell();
+    const std::wstring missing = MissingTaskbarText();
 
     const Process program(installed.Exe());
     const HWND box = program.AwaitShown(DialogWindowClass);
@@ -135,7 +108,8 @@ TEST(NoTaskbarTest, TaskbarGoneWhileTheProgramRunsIsReported) {
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(WaitFor([&] { return IsDocked(main); }));
 
-    const std::wstring missing = EndShell();
+    EndShell();
+    const std::wstring missing = MissingTaskbarText();
     const HWND box = program.AwaitShown(DialogWindowClass);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(MessageBoxText(box), missing);

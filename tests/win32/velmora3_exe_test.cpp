@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -22,21 +24,68 @@ namespace {
 
 class Velmora3ExeTest : public StartedProgramTest {};
 
-// The readout's width and height as the system measures the current uptime in the form's font, on a
-// screen of this density.
+// The readout's font on a screen of this density: the design's bitmap face at 96 dpi, its scalable
+// twin on denser screens.
+FontHandle ReadoutFont(int dpi) {
+    const wchar_t* face = dpi > USER_DEFAULT_SCREEN_DPI ? L"Microsoft Sans Serif" : L"MS Sans Serif";
+    return FontHandle(CreateFontW(ScaleForDpi(-13, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                  DEFAULT_PITCH | FF_DONTCARE, face));
+}
+
+std::wstring Uptime() {
+    const std::string text = UptimeText(GetTickCount64());
+    return {text.begin(), text.end()};
+}
+
+// The readout's width and height as the system measures the current uptime in the readout's font on
+// a screen of this density.
 SIZE ReadoutSize(int dpi = USER_DEFAULT_SCREEN_DPI) {
-    const FontHandle font(CreateFontW(ScaleForDpi(-13, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif"));
+    const FontHandle font = ReadoutFont(dpi);
     const DcHandle dc(CreateCompatibleDC(nullptr));
     SelectObject(dc.get(), font.get());
-    const std::string text = UptimeText(GetTickCount64());
-    const std::wstring wide(text.begin(), text.end());
+    const std::wstring text = Uptime();
     SIZE extent{};
-    GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &extent);
+    GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent);
     TEXTMETRICW metrics;
     GetTextMetricsW(dc.get(), &metrics);
     return {extent.cx, metrics.tmHeight};
+}
+
+// How many rows of the pixels, this many to a row, hold anything but the strip's background.
+int InkRows(const std::vector<std::uint32_t>& pixels, int width) {
+    const std::uint32_t background = SystemColour(COLOR_MENU);
+    int rows = 0;
+    for (auto row = pixels.begin(); width > 0 && pixels.end() - row >= width; row += width)
+        rows += std::any_of(row, row + width,
+                            [&](std::uint32_t pixel) { return (pixel & 0xFFFFFF) != background; });
+    return rows;
+}
+
+// How many rows the current uptime fills, drawn in the readout's font on its background.
+int ReferenceInkRows(int dpi) {
+    const SIZE size = ReadoutSize(dpi);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const BitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const FontHandle font = ReadoutFont(dpi);
+    const DcHandle dc(CreateCompatibleDC(nullptr));
+    SelectObject(dc.get(), bitmap.get());
+    SelectObject(dc.get(), font.get());
+    RECT bounds{0, 0, size.cx, size.cy};
+    FillRect(dc.get(), &bounds, GetSysColorBrush(COLOR_MENU));
+    SetBkMode(dc.get(), TRANSPARENT);
+    SetTextColor(dc.get(), GetSysColor(COLOR_WINDOWTEXT));
+    const std::wstring text = Uptime();
+    DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &bounds, DT_SINGLELINE | DT_NOPREFIX);
+    GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    return InkRows({first, first + size.cx * size.cy}, size.cx);
 }
 
 TEST_F(Velmora3ExeTest, StartsAsAHiddenBorderlessStayOnTopStripOwnedByTheApplicationWindow) {
@@ -108,6 +157,7 @@ TEST_F(Velmora3ExeTest, OnAScreenOfAnotherDensityTheReadoutTakesItsFontAtThatSca
         bool shown;
     } moves[] = {
         {"hidden, to a screen of 150 %", 144, false},
+        {"hidden, on to 200 %", 192, false},
         {"shown, back to 100 %", USER_DEFAULT_SCREEN_DPI, true},
         {"shown, to 150 % again", 144, true},
     };
@@ -130,6 +180,36 @@ TEST_F(Velmora3ExeTest, OnAScreenOfAnotherDensityTheReadoutTakesItsFontAtThatSca
             << WindowPosition(main).x << "," << WindowPosition(main).y;
         EXPECT_EQ(IsWindowVisible(main) != FALSE, shown);
     }
+}
+
+TEST_F(Velmora3ExeTest, ShownReadoutsTextIsDrawnAtTheSizeOfEachDensity) {
+    // The text is drawn as its font draws it at the density's size, and grows with it: a bitmap face
+    // would stop at its largest size. At 150 % the strip is 1.5 times as tall as at 100 %, give or take
+    // two pixels. (So it is at 200 % with the scalable face itself; Wine has none, and its stand-in,
+    // DejaVu Sans, has shorter lines for its size than the bitmap face: 32 pixels, not 36.)
+    ASSERT_TRUE(Send(main, TrayCallback, TrayIconId, WM_LBUTTONDBLCLK));
+    int dpi = USER_DEFAULT_SCREEN_DPI;
+    int ink = 0;
+    std::vector<int> heights;
+    for (const int newDpi : {USER_DEFAULT_SCREEN_DPI, 144, 192}) {
+        SCOPED_TRACE(newDpi);
+        if (newDpi != dpi) {
+            ASSERT_TRUE(program->SendDpiChanged(main, dpi, newDpi));
+        }
+        dpi = newDpi;
+        int shownRows = 0;
+        int drawnRows = 0;
+        EXPECT_TRUE(WaitFor([&] {
+            shownRows = InkRows(ScreenPixels(main), WindowSize(main).cx);
+            drawnRows = ReferenceInkRows(dpi);
+            return WindowSize(main).cy == ReadoutSize(dpi).cy + 2 && shownRows == drawnRows;
+        })) << "the text fills "
+            << shownRows << " rows, drawn in its font " << drawnRows;
+        EXPECT_GT(shownRows, ink) << "the text did not grow";
+        ink = shownRows;
+        heights.push_back(WindowSize(main).cy);
+    }
+    EXPECT_NEAR(heights[1], ScaleForDpi(heights[0], 144), 2);
 }
 
 // A second start, by the path it is started with; the first copy was started from a folder with

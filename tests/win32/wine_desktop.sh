@@ -29,11 +29,37 @@ finish() {
 }
 trap finish EXIT
 
+# VELMORA_WINE_MONITORS lays the screen out as monitors, e.g. '*A:1024x768+1280+0 B:1280x1024+0+0'
+# (the primary's name marked with *), on a screen as large as they need: Wine reads them through
+# Xinerama, which Xvfb answers from them.
+read -ra monitors <<<"${VELMORA_WINE_MONITORS:-}"
+width=0 height=0 geometry=1024x768
+for monitor in "${monitors[@]}"; do
+    [[ $monitor =~ ^\*?[A-Za-z0-9]+:([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] ||
+        { echo "not a monitor: $monitor" >&2; exit 1; }
+    w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
+    width=$((x + w > width ? x + w : width)) height=$((y + h > height ? y + h : height))
+    geometry=${width}x$height
+done
+
 # The window manager and the panel come before the first Wine process. The panel stands on the
 # right, beside Wine's taskbar along the bottom, so that the readout's corner is the work area's and
-# not the screen's; VELMORA_WINE_PANEL names another edge.
-desktop_start || exit 1
-desktop_panel "$(desktop_panel_config "${VELMORA_WINE_PANEL:-right}" 30)" || exit 1
+# not the screen's; VELMORA_WINE_PANEL names another edge, VELMORA_WINE_PANEL_MONITOR the monitor
+# it stands on (tint2 counts them from the left).
+desktop_start "$geometry" || exit 1
+# The first takes Xvfb's one output, whose monitor it replaces; sizes in millimetres at 96 dpi.
+output=screen
+for monitor in "${monitors[@]}"; do
+    IFS=':x+' read -r name w h x y <<<"$monitor"
+    xrandr --setmonitor "$name" "$w/$((w * 254 / 960))x$h/$((h * 254 / 960))+$x+$y" "$output" >/dev/null ||
+        { echo "xrandr could not set monitor $monitor" >&2; exit 1; }
+    output=none
+done
+panel=$(desktop_panel_config "${VELMORA_WINE_PANEL:-right}" 30)
+if [ -n "${VELMORA_WINE_PANEL_MONITOR:-}" ]; then
+    sed -i "s/^panel_monitor = .*/panel_monitor = $VELMORA_WINE_PANEL_MONITOR/" "$panel"
+fi
+desktop_panel "$panel" || exit 1
 
 if [ ! -e "$ready" ]; then
     rm -rf "$WINEPREFIX"
@@ -60,6 +86,16 @@ wineserver -p </dev/null >/dev/null 2>&1
 # start that copy, which then outlives every test (and keeps a shell that a test ends from coming
 # back).
 wine reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v mVk_vlmr3 /f </dev/null >/dev/null 2>&1
+# It leaves its copies of the program too, named by the test's process id, which the same test gets
+# again in a later session: a copy in the way would fail it.
+rm -rf "$WINEPREFIX"/drive_c/users/*/Temp/velmora3-test-*
+# Wine sees several monitors only without RandR (through which it sees Xvfb's one output). The
+# prefix serves every session: each says which it reads, before its desktop starts with wineboot.
+if ((${#monitors[@]})); then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /t REG_SZ /d N /f
+else
+    wine reg delete 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /f
+fi </dev/null >/dev/null 2>&1
 wineboot </dev/null >/dev/null 2>&1
 
 "$@"
