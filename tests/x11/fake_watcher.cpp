@@ -9,8 +9,8 @@
 #include <systemd/sd-event.h>
 
 #include <csignal>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <memory>
