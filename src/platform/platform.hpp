@@ -189,7 +189,14 @@ struct NotifyIconData {
     std::uint32_t id;
     std::uint32_t flags;
     std::uint32_t callbackMessage;
-    std::string tip;
+    std::string tip; // its lines split at '\n', the first the icon's name
+
+    std::string_view Name() const { return std::string_view(tip).substr(0, tip.find('\n')); }
+    // The lines under the name; empty when there are none.
+    std::string_view Details() const {
+        const std::size_t end = tip.find('\n');
+        return end == std::string::npos ? std::string_view() : std::string_view(tip).substr(end + 1);
+    }
 };
 
 class Form {
@@ -319,6 +326,9 @@ public:
     virtual std::uint32_t TaskbarCreatedMessage() const = 0;
     // The mouse position in screen pixels.
     virtual Point CursorPos() const = 0;
+    // A moment as the user's locale writes its date and its time of day, to the minute, in the
+    // user's time zone.
+    virtual std::string DateTimeText(std::chrono::system_clock::time_point moment) const = 0;
     // Opens a document or a web address with the user's default program for it; a failure is
     // not reported.
     virtual void ShellOpen(std::string_view address) = 0;

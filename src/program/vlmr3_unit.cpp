@@ -5,6 +5,7 @@
 #include "program/maker.h"
 #include "program/mvk_registre.hpp"
 
+#include <chrono>
 #include <utility>
 
 namespace velmora {
@@ -41,6 +42,7 @@ constexpr std::uint32_t TrayIconId = 100;
 constexpr std::uint32_t TrayCallbackMessage = platform::WmUser + 1;
 // The program's name as it is spelt; the application's title keeps its own spelling (velmora3.cpp).
 constexpr const char* TrayTip = VELMORA_NAME;
+constexpr const char* UpSince = "Up since ";
 
 } // namespace
 
@@ -167,14 +169,19 @@ TFormMain::~TFormMain() {
 }
 
 bool TFormMain::AddTrayIcon() {
-    if (!TrayIconData.window)
+    if (!TrayIconData.window) {
+        // Under the name, when the system started: from the readout's own count, once, for it does not
+        // change while the system runs.
+        const auto started =
+            std::chrono::system_clock::now() - std::chrono::milliseconds(Application.TickCount());
         TrayIconData = {
             .window = Window.get(),
             .id = TrayIconId,
             .flags = platform::NifMessage | platform::NifIcon | platform::NifTip,
             .callbackMessage = TrayCallbackMessage,
-            .tip = TrayTip,
+            .tip = std::string(TrayTip) + "\n" + UpSince + Application.DateTimeText(started),
         };
+    }
     const bool added = Application.NotifyIcon(platform::NotifyAction::Add, TrayIconData);
     m_icon = added ? IconPlace::Offered : IconPlace::None;
     return added;

@@ -221,6 +221,26 @@ Point Application::CursorPos() const {
     return {cursor.x, cursor.y};
 }
 
+std::string Application::DateTimeText(std::chrono::system_clock::time_point moment) const {
+    // A FILETIME counts tenths of a microsecond since 1601, the system clock's since 1970.
+    constexpr long long From1601To1970 = 116444736000000000LL;
+    const long long ticks =
+        std::chrono::duration_cast<std::chrono::duration<long long, std::ratio<1, 10000000>>>(
+            moment.time_since_epoch())
+            .count() +
+        From1601To1970;
+    const FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    SYSTEMTIME universal{}, local{};
+    if (!FileTimeToSystemTime(&utc, &universal) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
+        return {};
+    // The user's short date and time of day without seconds, as the taskbar's clock writes them.
+    wchar_t date[80] = L"", time[80] = L"";
+    GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date, 80, nullptr);
+    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &local, nullptr, time, 80);
+    return Narrow(std::wstring(date) + L" " + time);
+}
+
 void Application::ShellOpen(std::string_view address) {
     ShellExecuteW(nullptr, L"open", Widen(address).c_str(), L"", L"", SW_SHOWNORMAL);
 }

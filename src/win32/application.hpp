@@ -44,6 +44,7 @@ public:
     bool NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) override;
     std::uint32_t TaskbarCreatedMessage() const override { return m_taskbarCreated; }
     Point CursorPos() const override;
+    std::string DateTimeText(std::chrono::system_clock::time_point moment) const override;
     void ShellOpen(std::string_view address) override;
     // The shell starts a user's programs once its taskbar is up.
     bool TaskbarComesAndGoes() const override { return false; }

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <future>
+#include <locale.h>
 #include <memory>
 #include <spawn.h>
 #include <thread>
@@ -312,7 +313,8 @@ bool X11Application::NotifyIcon(platform::NotifyAction action, const platform::N
         // the menu gets the right press: the program's own rules answer both.
         const X11PopupMenu* menu = form->ContextMenu();
         m_statusItem = std::make_unique<StatusItem>(
-            *m_bus, data.tip, menu ? menu->Items() : std::vector<platform::MenuItemDesign>{},
+            *m_bus, std::string(data.Name()), std::string(data.Details()),
+            menu ? menu->Items() : std::vector<platform::MenuItemDesign>{},
             StatusItem::Events{
                 .onActivate = [this, deliver] { Post([deliver] { deliver(platform::WmLButtonDblClk); }); },
                 .onContextMenu =
@@ -347,8 +349,8 @@ bool X11Application::NotifyIcon(platform::NotifyAction action, const platform::N
     const Window manager = XGetSelectionOwner(m_display, m_atoms.netSystemTray);
     if (manager == None || manager == m_droppedBy)
         return false;
-    m_trayIcon = std::make_unique<TrayIcon>(DisplayContext{m_display, m_atoms, m_dpi}, manager, data.tip,
-                                            deliver, [this, manager] {
+    m_trayIcon = std::make_unique<TrayIcon>(DisplayContext{m_display, m_atoms, m_dpi}, manager,
+                                            std::string(data.Name()), data.tip, deliver, [this, manager] {
                                                 m_droppedBy = manager;
                                                 Post([this] { TrayHostChanged(); });
                                             });
@@ -398,6 +400,21 @@ void X11Application::Reconnect(void* data) {
     self.OpenBus(false);
     if (!self.m_bus)
         Fl::repeat_timeout(ReconnectSeconds, &X11Application::Reconnect, data);
+}
+
+std::string X11Application::DateTimeText(std::chrono::system_clock::time_point moment) const {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    // The date as the user's locale writes it (LC_TIME, LC_ALL or LANG), the time of day to the
+    // minute; the C locale's where the user's cannot be had.
+    const locale_t user = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
+    char text[128];
+    const std::size_t length = user ? strftime_l(text, sizeof text, "%x %H:%M", &local, user)
+                                    : std::strftime(text, sizeof text, "%x %H:%M", &local);
+    if (user)
+        freelocale(user);
+    return {text, length};
 }
 
 Point X11Application::CursorPos() const {

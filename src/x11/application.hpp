@@ -58,6 +58,7 @@ public:
     bool NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) override;
     std::uint32_t TaskbarCreatedMessage() const override { return TaskbarCreated; }
     Point CursorPos() const override;
+    std::string DateTimeText(std::chrono::system_clock::time_point moment) const override;
     std::unique_ptr<platform::Registry> CreateRegistry(std::uint32_t access) override;
     std::string CommandLineFor(std::string_view executablePath) const override;
     void ShellOpen(std::string_view address) override;

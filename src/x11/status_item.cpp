@@ -276,9 +276,9 @@ void NotifierWatcher::OnAskAgain(void* data) {
     self.m_bus.Pump();
 }
 
-StatusItem::StatusItem(SessionBus& bus, std::string tip, const std::vector<platform::MenuItemDesign>& menu,
-                       Events events)
-    : m_tip(std::move(tip)), m_events(std::move(events)) {
+StatusItem::StatusItem(SessionBus& bus, std::string name, std::string details,
+                       const std::vector<platform::MenuItemDesign>& menu, Events events)
+    : m_name(std::move(name)), m_details(std::move(details)), m_events(std::move(events)) {
     const std::vector<std::string> labels = platform::MenuCaptions(menu);
     for (std::size_t i = 0; i < menu.size(); ++i)
         m_menu.push_back({BusLabel(labels[i]), menu[i].caption == "-", ShortcutKeyNames(menu[i].shortcut)});
@@ -313,7 +313,7 @@ int StatusItem::ItemProperty(sd_bus*, const char*, const char*, const char* prop
     if (name == "Id" || name == "IconName")
         return sd_bus_message_append(reply, "s", ItemId);
     if (name == "Title")
-        return sd_bus_message_append(reply, "s", self.m_tip.c_str());
+        return sd_bus_message_append(reply, "s", self.m_name.c_str());
     if (name == "Status")
         return sd_bus_message_append(reply, "s", "Active");
     if (name == "WindowId")
@@ -329,7 +329,7 @@ int StatusItem::ItemProperty(sd_bus*, const char*, const char*, const char* prop
         if (r >= 0)
             r = AppendNoPixmaps(reply);
         if (r >= 0)
-            r = sd_bus_message_append(reply, "ss", self.m_tip.c_str(), "");
+            r = sd_bus_message_append(reply, "ss", self.m_name.c_str(), self.m_details.c_str());
         return r >= 0 ? sd_bus_message_close_container(reply) : r;
     }
     if (name == "ItemIsMenu")

@@ -68,9 +68,10 @@ public:
         std::function<void()> onRefused;             // the watcher would not take the item
     };
 
-    // Exports the item with the tip and the menu's items, and asks the watcher to take it.
-    StatusItem(SessionBus& bus, std::string tip, const std::vector<platform::MenuItemDesign>& menu,
-               Events events);
+    // Exports the item with its name, the tip's lines under it and the menu's items, and asks the
+    // watcher to take it.
+    StatusItem(SessionBus& bus, std::string name, std::string details,
+               const std::vector<platform::MenuItemDesign>& menu, Events events);
     StatusItem(const StatusItem&) = delete;
     StatusItem& operator=(const StatusItem&) = delete;
 
@@ -116,7 +117,8 @@ private:
     // An event on a known entry that runs its command.
     bool Clicks(int id, std::string_view event) const;
 
-    std::string m_tip;
+    std::string m_name;
+    std::string m_details;
     std::vector<MenuEntry> m_menu;
     Events m_events;
     bool m_registered = false;

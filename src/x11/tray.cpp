@@ -76,7 +76,7 @@ Visual* HostAlphaVisual(Display* display, const Atoms& atoms, Window manager) {
 
 // The icon's window: in the host's alpha visual, cleared to transparent, when it offers one; else in
 // the screen's own, showing the host's background through.
-Window CreateIconWindow(Display* display, const Atoms& atoms, const std::string& tip, int size,
+Window CreateIconWindow(Display* display, const Atoms& atoms, const std::string& name, int size,
                         Visual* visual, Colormap colormap) {
     XSetWindowAttributes attributes{};
     attributes.event_mask = ButtonPressMask | ButtonReleaseMask | ExposureMask | StructureNotifyMask |
@@ -107,8 +107,8 @@ Window CreateIconWindow(Display* display, const Atoms& atoms, const std::string&
                     reinterpret_cast<const unsigned char*>(info), 2);
     XClassHint classHint{const_cast<char*>("velmora3"), const_cast<char*>("Velmora3")};
     XSetClassHint(display, window, &classHint);
-    // Named with the tip, for hosts that show icons' names.
-    SetWindowName(display, atoms, window, tip);
+    // Named, for hosts that show icons' names.
+    SetWindowName(display, atoms, window, name);
     return window;
 }
 
@@ -126,7 +126,9 @@ public:
         color(fl_rgb_color(255, 255, 225));
         fl_font(FL_HELVETICA, m_size);
         m_pad = ScaleForDpi(4, dpi);
-        size(static_cast<int>(fl_width(m_text.c_str())) + 2 * m_pad, fl_height() + 2 * m_pad);
+        int width = 0, height = 0;
+        fl_measure(m_text.c_str(), width, height, 0);
+        size(width + 2 * m_pad, height + 2 * m_pad);
     }
 
     void ShowNear(int pointerX, int pointerY) {
@@ -143,7 +145,8 @@ public:
         draw_box();
         fl_font(FL_HELVETICA, m_size);
         fl_color(FL_BLACK);
-        fl_draw(m_text.c_str(), m_pad, m_pad + fl_height() - fl_descent());
+        fl_draw(m_text.c_str(), m_pad, m_pad, w() - 2 * m_pad, h() - 2 * m_pad, FL_ALIGN_TOP_LEFT, nullptr,
+                0);
     }
 
 private:
@@ -152,17 +155,17 @@ private:
     int m_pad = 0;
 };
 
-TrayIcon::TrayIcon(const DisplayContext& context, Window manager, std::string tip,
+TrayIcon::TrayIcon(const DisplayContext& context, Window manager, const std::string& name, std::string tip,
                    std::function<void(std::intptr_t)> onMouse, std::function<void()> onLost)
-    : m_display(context.display), m_dpi(context.dpi), m_manager(manager), m_tip(std::move(tip)),
-      m_onMouse(std::move(onMouse)), m_onLost(std::move(onLost)),
+    : m_display(context.display), m_atoms(context.atoms), m_dpi(context.dpi), m_manager(manager),
+      m_tip(std::move(tip)), m_onMouse(std::move(onMouse)), m_onLost(std::move(onLost)),
       m_visual(HostAlphaVisual(m_display, context.atoms, manager)),
       m_colormap(m_visual ? UniqueColormap(m_display, XCreateColormap(m_display, DefaultRootWindow(m_display),
                                                                       m_visual, AllocNone))
                           : UniqueColormap()),
       m_width(IconSize(m_display, context.atoms, manager, m_dpi)), m_height(m_width),
       m_window(m_display,
-               CreateIconWindow(m_display, context.atoms, m_tip, m_width, m_visual, m_colormap.get())) {
+               CreateIconWindow(m_display, context.atoms, name, m_width, m_visual, m_colormap.get())) {
     // To hear of the manager's end, and with it of the icon's.
     XSelectInput(m_display, m_manager, StructureNotifyMask);
     XEvent request{};
@@ -355,6 +358,8 @@ void TrayIcon::ShowTip() {
         m_tipWindow = std::make_unique<TipWindow>(m_tip, m_dpi);
     const Point pointer = PointerPosition(m_display);
     m_tipWindow->ShowNear(pointer.x, pointer.y);
+    // Named with its text, for those who read the screen by its windows' names.
+    SetWindowName(m_display, m_atoms, fl_xid(m_tipWindow.get()), m_tip);
 }
 
 void TrayIcon::HideTip() {

@@ -19,9 +19,10 @@ namespace velmora::x11 {
 // (a second left press in time and place is the double click).
 class TrayIcon {
 public:
-    // Asks the tray manager to dock a new icon; onMouse receives each mouse message, onLost runs
-    // when the host lets an icon it held go (or destroys it) while the host itself goes on.
-    TrayIcon(const DisplayContext& context, Window manager, std::string tip,
+    // Asks the tray manager to dock a new icon named so, whose tip shows the lines given; onMouse
+    // receives each mouse message, onLost runs when the host lets an icon it held go (or destroys
+    // it) while the host itself goes on.
+    TrayIcon(const DisplayContext& context, Window manager, const std::string& name, std::string tip,
              std::function<void(std::intptr_t)> onMouse, std::function<void()> onLost);
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
@@ -55,6 +56,7 @@ private:
     static void OnTipTimeout(void* self);
 
     Display* m_display;
+    const Atoms& m_atoms;
     int m_dpi;
     Window m_manager;
     std::string m_tip;

@@ -125,6 +125,13 @@ public:
     bool NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) override;
     std::uint32_t TaskbarCreatedMessage() const override { return TaskbarCreated; }
     Point CursorPos() const override { return cursor; }
+    // Seconds since the epoch, as the moment stands.
+    std::string DateTimeText(std::chrono::system_clock::time_point moment) const override {
+        std::string text = "@";
+        text += std::to_string(
+            std::chrono::duration_cast<std::chrono::seconds>(moment.time_since_epoch()).count());
+        return text;
+    }
     void ShellOpen(std::string_view address) override { opened.emplace_back(address); }
     std::unique_ptr<platform::Registry> CreateRegistry(std::uint32_t access) override;
     std::string CommandLineFor(std::string_view executablePath) const override {

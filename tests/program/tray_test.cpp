@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
 namespace velmora {
 namespace {
 
@@ -29,7 +33,7 @@ TEST_F(TrayTest, CreationAddsTheIconAndClosingRemovesTheSameOne) {
     EXPECT_EQ(added.data.id, 100u);
     EXPECT_EQ(added.data.flags, 7u);
     EXPECT_EQ(added.data.callbackMessage, TrayMessage);
-    EXPECT_EQ(added.data.tip, "Velmora Mini 3");
+    EXPECT_TRUE(added.data.tip.starts_with("Velmora Mini 3\nUp since ")) << added.data.tip;
 
     window().Close();
     ASSERT_EQ(app.iconCalls.size(), 2u);
@@ -37,6 +41,27 @@ TEST_F(TrayTest, CreationAddsTheIconAndClosingRemovesTheSameOne) {
     EXPECT_EQ(app.iconCalls[1].data.window, &window());
     EXPECT_EQ(app.iconCalls[1].data.id, 100u);
     EXPECT_FALSE(app.iconShown);
+}
+
+TEST(TrayTipTest, NamesTheProgramAndUnderItWhenTheSystemStartedTheSameAtEveryAddition) {
+    using namespace std::chrono;
+    fake::FakeApplication app;
+    // Up for a day, an hour, a minute and a second.
+    app.tickCount = 90061000;
+    TFormMain form{app};
+    form.FormCreate();
+    const long long now = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    ASSERT_EQ(app.iconCalls.size(), 1u);
+    const std::string tip = app.iconCalls[0].data.tip;
+    const std::string prefix = "Velmora Mini 3\nUp since @";
+    ASSERT_TRUE(tip.starts_with(prefix)) << tip;
+    EXPECT_LE(std::llabs(std::stoll(tip.substr(prefix.size())) - (now - 90061)), 2) << tip;
+
+    // The moment does not move with the count: a new taskbar gets the same tip later on.
+    app.tickCount += 3600000;
+    app.Main()->Send({fake::FakeApplication::TaskbarCreated, 0, 0});
+    ASSERT_EQ(app.iconCalls.size(), 2u);
+    EXPECT_EQ(app.iconCalls[1].data.tip, tip);
 }
 
 struct DispatchCase {

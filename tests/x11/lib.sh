@@ -65,7 +65,16 @@ readout_of() {
     done
     return 1
 }
-# The tray icon: embedded by the tray host, named with the tip.
+# up_since: the tip's second line as the program writes it from the system's start, for each of the
+# seconds the start may round to here.
+up_since() {
+    local now up offset
+    now=$(date +%s) up=$(cut -d. -f1 /proc/uptime)
+    for offset in -1 0 1; do date -d "@$((now - up + offset))" '+Up since %x %H:%M'; done
+}
+# says_up_since TEXT: the text holds the tip's second line.
+says_up_since() { grep -qF "$(up_since)" <<<"$1"; }
+# The tray icon: embedded by the tray host, named with the program's name.
 tray_icon() { xdotool search --onlyvisible --name '^Velmora Mini 3$' 2>/dev/null | head -n1; }
 has_tray_icon() { [ -n "$(tray_icon)" ]; }
 # click_icon [REPEAT]: clicks the middle of the tray icon with the left button, REPEAT times.

@@ -92,7 +92,9 @@ start_with_item
 check "the item reads back: Id, Title, Category, Status, IconName" test \
     "$(for p in Id Title Category Status IconName; do property $p; done | tr '\n' ' ')" = \
     "(<'velmora3'>,) (<'Velmora Mini 3'>,) (<'ApplicationStatus'>,) (<'Active'>,) (<'velmora3'>,) "
-check "its tip is the program's" bash -c "$(declare -f property bus); ITEM=$ITEM; property ToolTip | grep -q \"'Velmora Mini 3'\""
+check "its tip is the program's name, and under it when the system started" \
+    eval 'tip=$(property ToolTip) && [[ "$tip" == *"'"'"'Velmora Mini 3'"'"', '"'"'Up since "* ]] && says_up_since "$tip"' ||
+    echo "  tip: $(property ToolTip)"
 check "it is no menu itself, and its menu is exported at /MenuBar" test \
     "$(property ItemIsMenu) $(property Menu)" = "(<false>,) (<objectpath '/MenuBar'>,)"
 check "its pixmaps are the clock face at 16 to 64 pixels" test "$(property IconPixmap |

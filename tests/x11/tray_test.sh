@@ -25,6 +25,23 @@ check "and without taking the focus" bash -c "! xprop -root _NET_ACTIVE_WINDOW |
 click_icon 1
 sleep 0.6
 check "a single click changes nothing" shown "$program"
+# The tip, shown on hover: the name and, under it, when the system started.
+tip_name() {
+    local window
+    for window in $(mapped_windows_of "$program"); do
+        xprop -id "$window" WM_NAME 2>/dev/null | grep -F 'Velmora Mini 3\012' && return
+    done
+    return 1
+}
+icon=($(geometry_of "$(tray_icon)"))
+xdotool mousemove 400 300 sleep 0.2 mousemove $((icon[0] + icon[2] / 2)) $((icon[1] + icon[3] / 2))
+if wait_until 30 tip_name >/dev/null && says_up_since "$(tip_name)"; then
+    pass "hovering over the icon shows its tip: the name, and under it when the system started"
+else
+    fail "hovering over the icon shows its tip: the name, and under it when the system started"
+    echo "  tip: $(tip_name); expected one of: $(up_since | tr '\n' ' ')"
+fi
+xdotool mousemove 400 300
 click_icon 2
 check "a second double click hides it" wait_until 50 hidden "$program"
 
