@@ -23,10 +23,7 @@ std::string HexHash(std::string_view bytes) {
 } // namespace
 
 std::string InstanceKey(std::string_view executablePath) {
-    std::string folded(executablePath);
-    for (char& c : folded)
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    return HexHash(folded);
+    return HexHash(executablePath);
 }
 
 std::string DisplayKey(std::string_view displayName) {

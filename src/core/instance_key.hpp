@@ -6,9 +6,9 @@
 namespace velmora {
 
 // The single-instance key of an executable path: copies are the same program when their paths are
-// equal without regard to letter case. ASCII letters are folded here; a platform whose file system
-// folds more than ASCII folds the path itself first. The key is 16 lower-case hex digits, fit for
-// any kernel object or socket name.
+// equal. A platform whose file system ignores letter case (Windows) folds the path first; where it
+// does not (Linux), two names that differ in case are two files. The key is 16 lower-case hex
+// digits, fit for any kernel object or socket name.
 std::string InstanceKey(std::string_view executablePath);
 
 // The key of an X display name, of the same form: equal for names that reach the same display

@@ -5,13 +5,15 @@
 namespace velmora {
 namespace {
 
-TEST(InstanceKeyTest, SamePathInAnyCaseGivesSameKey) {
-    EXPECT_EQ(InstanceKey("C:\\Tools\\velmora3.exe"), InstanceKey("c:\\TOOLS\\Velmora3.EXE"));
+TEST(InstanceKeyTest, SamePathGivesSameKey) {
+    EXPECT_EQ(InstanceKey("/usr/bin/velmora3"), InstanceKey(std::string("/usr/bin/") + "velmora3"));
 }
 
 TEST(InstanceKeyTest, OtherPathGivesOtherKey) {
     EXPECT_NE(InstanceKey("C:\\Tools\\velmora3.exe"), InstanceKey("C:\\Tools2\\velmora3.exe"));
     EXPECT_NE(InstanceKey("/usr/bin/velmora3"), InstanceKey("/usr/bin/velmora3 "));
+    // Letter case is the file system's to fold, where it does (the Windows layer folds the path).
+    EXPECT_NE(InstanceKey("/x/A/velmora3"), InstanceKey("/x/a/velmora3"));
 }
 
 TEST(InstanceKeyTest, IsSixteenHexDigitsWhateverThePath) {

@@ -43,6 +43,19 @@ other=$STARTED
 check "a copy under another path runs alongside" wait_until 50 has_leader "$other"
 check "the first copy is not disturbed by it" running "$first"
 
+# Names that differ in letter case are two files on Linux, each a program of its own; a link is the
+# file it names.
+mkdir -p "$DESKTOP_DIR/Elsewhere"
+cp "$VELMORA3" "$DESKTOP_DIR/Elsewhere/velmora3"
+start_program "$DESKTOP_DIR/Elsewhere/velmora3"
+cased=$STARTED
+check "a copy under the same path but for letter case runs alongside" wait_until 50 has_leader "$cased"
+ln -s "$DESKTOP_DIR/elsewhere/velmora3" "$DESKTOP_DIR/linked"
+start_program "$DESKTOP_DIR/linked"
+check "a start through a link to a running copy's file gives way to it" ended_with "$STARTED" 0
+"$X11_DRIVER" close "$(leader_of "$cased")"
+ended_with "$cased" 0
+
 "$X11_DRIVER" close "$(leader_of "$other")"
 check "a close request ends a copy with exit code 0" ended_with "$other" 0
 
