@@ -18,6 +18,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <future>
 #include <locale.h>
 #include <memory>
@@ -101,10 +103,56 @@ X11Application::X11Application(int argc, char** argv)
         m_randrEvents = 0;
     // The only children are openers of web pages, never waited for: let the kernel reap them.
     signal(SIGCHLD, SIG_IGN);
+    ListenForEndSignals();
     OpenBus(true);
 }
 
+namespace {
+
+// The write end of the pipe on which the signals that end the program reach the loop.
+int endSignalPipe = -1;
+
+void OnEndSignal(int) {
+    const int saved = errno;
+    const char byte = 0;
+    // A full pipe holds a signal already.
+    [[maybe_unused]] const ssize_t written = write(endSignalPipe, &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
+void X11Application::ListenForEndSignals() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    m_endSignals = UniqueFd(ends[0]);
+    m_endSignalWriter = UniqueFd(ends[1]);
+    endSignalPipe = m_endSignalWriter.get();
+    struct sigaction action {};
+    action.sa_handler = OnEndSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    // One the program was started to ignore (nohup's SIGHUP, SIGINT for a job in the background of
+    // a shell) it goes on ignoring.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction inherited {};
+        if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN)
+            sigaction(signal, &action, nullptr);
+    }
+    Fl::add_fd(m_endSignals.get(), FL_READ, &X11Application::OnEndSignals, this);
+}
+
+void X11Application::OnEndSignals(int fd, void* data) {
+    char drained[64];
+    while (read(fd, drained, sizeof drained) > 0) {
+    }
+    static_cast<X11Application*>(data)->CloseMainForm();
+}
+
 X11Application::~X11Application() {
+    if (m_endSignals)
+        Fl::remove_fd(m_endSignals.get());
     Fl::remove_timeout(&X11Application::RunPosted, this);
     Fl::remove_timeout(&X11Application::Reconnect, this);
     Fl::remove_system_handler(&X11Application::OnSystemEvent);

@@ -120,6 +120,11 @@ private:
     static void Reconnect(void* self);
     void ActivateMainForm();
     void CloseMainForm();
+    // SIGTERM, SIGINT and SIGHUP (a session manager, Ctrl+C, a terminal's hang-up) end the program
+    // as Exit does, the menu or a modal box open or not, unless it was started ignoring them: the
+    // handler writes to a pipe, whose end the loop watches, for a handler may do little more.
+    void ListenForEndSignals();
+    static void OnEndSignals(int fd, void* self);
 
     Display* m_display;
     Atoms m_atoms;
@@ -149,6 +154,8 @@ private:
     // Where a tray host asked for the menu, while that request is handled.
     std::optional<Point> m_menuRequestedAt;
     bool m_toolWindow = false;
+    UniqueFd m_endSignals;
+    UniqueFd m_endSignalWriter;
 };
 
 } // namespace velmora::x11

@@ -7,6 +7,7 @@
 #include <X11/extensions/render.h>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace velmora::x11 {
 
@@ -97,6 +98,15 @@ int OnXError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
+// The X server has gone (the session has ended, or the server was stopped): the program's windows
+// and icon went with it, and it ends as a program that the session's end closes, with one line and no
+// word from Xlib. Xlib ends the process itself if this returns.
+int OnXConnectionLost(Display* display) {
+    std::fprintf(stderr, "velmora3: the X display \"%s\" has gone; ending\n", DisplayString(display));
+    std::fflush(stderr);
+    _exit(0);
+}
+
 } // namespace
 
 void SetXErrorPolicy(Display* display) {
@@ -104,6 +114,7 @@ void SetXErrorPolicy(Display* display) {
     if (!XRenderQueryExtension(display, &eventBase, &renderErrorBase))
         renderErrorBase = -1;
     XSetErrorHandler(OnXError);
+    XSetIOErrorHandler(OnXConnectionLost);
 }
 
 } // namespace velmora::x11
