@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 if [ -n "${DISPLAY:-}" ]; then
     scripts/deps.sh linux
 else
-    scripts/deps.sh linux desktop
+    scripts/deps.sh linux run
 fi
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 cmake --preset linux >/dev/null

@@ -21,6 +21,7 @@ logged() {
 echo "== format"
 git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror
 tests/scripts/include_cycles_test.sh
+tests/scripts/deps_test.sh
 scripts/include_cycles.py
 
 echo "== linux"
