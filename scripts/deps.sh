@@ -16,7 +16,7 @@ for group in "$@"; do
     # The icon's writer runs on this machine: g++ and zlib build it.
     windows) packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine g++ zlib1g-dev zip wixl msitools faketime) ;;
     bench) packages+=(x11-apps conky-std bc xtrace) ;;
-    package) packages+=(build-essential debhelper lintian devscripts appstream librsvg2-bin imagemagick unzip file icoutils) ;;
+    package) packages+=(build-essential debhelper lintian devscripts appstream librsvg2-bin imagemagick unzip file icoutils autopkgtest) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
     esac
 done

@@ -2,8 +2,8 @@
 # The Debian package as a user and a distribution get it: lintian finds no error, its software
 # centre entry validates, it installs with its dependencies from Debian's packages, its program is
 # hardened, velmora3 from the PATH comes up on a desktop with its tray icon, its menu entry is
-# valid, its icons read back and the scalable one draws what the PNGs show, and removing the
-# package leaves none of its files behind.
+# valid, its icons read back and the scalable one draws what the PNGs show, its own autopkgtest
+# (debian/tests) passes on this machine, and removing the package leaves none of its files behind.
 #   tests/package/deb_test.sh PACKAGE.deb        (as root, or with sudo)
 deb=$(realpath "$1")
 sudo=()
@@ -53,6 +53,13 @@ scalable_draws_the_png() {
     awk -v e="$error" 'BEGIN { exit !(e < 0.03) }'
 }
 check "its scalable icon draws what the PNGs show" scalable_draws_the_png
+# As a distribution's test runner runs it, on this machine (the null testbed).
+autopkgtest_passes() {
+    local log=$unpacked/autopkgtest.log
+    "${sudo[@]}" autopkgtest "$deb" "$(dirname "$0")/../.." -- null >"$log" 2>&1 && grep -qE '^smoke +PASS' "$log" ||
+        { tail -n 30 "$log"; return 1; }
+}
+check "its autopkgtest passes" autopkgtest_passes
 
 desktop_start 800x600
 desktop_panel
