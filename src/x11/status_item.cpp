@@ -6,7 +6,10 @@
 
 #include <FL/Fl.H>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -98,6 +101,45 @@ int NoSuchItem(sd_bus_error* error) {
 
 // The clock face at every size hosts ask for, in ARGB32 of network byte order: drawn once, however
 // often a host reads it.
+// The folders icon themes are looked for in, as the icon theme spec and the base directory spec name
+// them: the user's data folder's, ~/.icons, then each of the system's data folders'.
+std::vector<std::filesystem::path> IconFolders() {
+    std::vector<std::filesystem::path> folders;
+    const char* home = std::getenv("HOME");
+    const bool homeKnown = home && *home == '/';
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+        folders.emplace_back(std::filesystem::path(data) / "icons");
+    else if (homeKnown)
+        folders.emplace_back(std::filesystem::path(home) / ".local/share/icons");
+    if (homeKnown)
+        folders.emplace_back(std::filesystem::path(home) / ".icons");
+    const char* systemData = std::getenv("XDG_DATA_DIRS");
+    std::string_view list = systemData && *systemData ? systemData : "/usr/local/share/:/usr/share/";
+    while (!list.empty()) {
+        const std::string_view folder = list.substr(0, list.find(':'));
+        list.remove_prefix(std::min(list.size(), folder.size() + 1));
+        if (folder.starts_with('/'))
+            folders.emplace_back(std::filesystem::path(folder) / "icons");
+    }
+    return folders;
+}
+
+// Whether the fallback theme, hicolor, has the program's icon at some size in a folder the session
+// sees: hosts look the item's icon name up before its pixmaps, and some draw nothing, or a broken
+// image, for a name no theme has (the program run from its build tree).
+bool ThemeHasIcon() {
+    for (const std::filesystem::path& folder : IconFolders()) {
+        std::error_code error;
+        for (const auto& size : std::filesystem::directory_iterator(folder / "hicolor", error)) {
+            const std::filesystem::path apps = size.path() / "apps";
+            if (std::filesystem::exists(apps / (std::string(ItemId) + ".png"), error) ||
+                std::filesystem::exists(apps / (std::string(ItemId) + ".svg"), error))
+                return true;
+        }
+    }
+    return false;
+}
+
 const std::vector<std::vector<std::uint8_t>>& Pixmaps() {
     static const std::vector<std::vector<std::uint8_t>> pixmaps = [] {
         std::vector<std::vector<std::uint8_t>> faces;
@@ -278,7 +320,8 @@ void NotifierWatcher::OnAskAgain(void* data) {
 
 StatusItem::StatusItem(SessionBus& bus, std::string name, std::string details,
                        const std::vector<platform::MenuItemDesign>& menu, Events events)
-    : m_name(std::move(name)), m_details(std::move(details)), m_events(std::move(events)) {
+    : m_name(std::move(name)), m_details(std::move(details)), m_iconName(ThemeHasIcon() ? ItemId : ""),
+      m_events(std::move(events)) {
     const std::vector<std::string> labels = platform::MenuCaptions(menu);
     for (std::size_t i = 0; i < menu.size(); ++i)
         m_menu.push_back({BusLabel(labels[i]), menu[i].caption == "-", ShortcutKeyNames(menu[i].shortcut)});
@@ -310,8 +353,10 @@ int StatusItem::ItemProperty(sd_bus*, const char*, const char*, const char* prop
     const std::string_view name = property;
     if (name == "Category")
         return sd_bus_message_append(reply, "s", "ApplicationStatus");
-    if (name == "Id" || name == "IconName")
+    if (name == "Id")
         return sd_bus_message_append(reply, "s", ItemId);
+    if (name == "IconName")
+        return sd_bus_message_append(reply, "s", self.m_iconName.c_str());
     if (name == "Title")
         return sd_bus_message_append(reply, "s", self.m_name.c_str());
     if (name == "Status")

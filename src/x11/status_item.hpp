@@ -119,6 +119,9 @@ private:
 
     std::string m_name;
     std::string m_details;
+    // The icon's name in an icon theme; empty where no theme the session sees has it, and hosts
+    // take the pixmaps.
+    std::string m_iconName;
     std::vector<MenuEntry> m_menu;
     Events m_events;
     bool m_registered = false;

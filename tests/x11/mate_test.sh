@@ -2,7 +2,9 @@
 # MATE's panel in its default layout: a top panel with the notification area, a bottom one with the
 # window list, applets (XEmbed windows) in both. The readout docks by the panel that holds its icon,
 # an XEmbed icon or, on the session bus, the item the notification area hosts; there every click on
-# the item is an Activate, and a double click still toggles the readout once.
+# the item is an Activate, and a double click still toggles the readout once. Run from its build tree,
+# where no icon theme has its icon, the item names none, and MATE draws its face from the pixmaps
+# (given a name, it draws a broken image).
 source "$(dirname "$0")/lib.sh"
 : "${VELMORA3_BUILD:?the build folder of the program under test}"
 
@@ -46,4 +48,15 @@ xdotool click --repeat 2 --delay 80 1
 check "a double click (two Activates) shows it" wait_until 50 shown "$program"
 sleep 1
 check "once: it stays shown" shown "$program"
+"$X11_DRIVER" close "$(leader_of "$program")"
+require "the program has ended" ended_with "$program" 0
+desktop_stop
+
+desktop_start 1024x768
+desktop_bus
+desktop_mate_panel
+start_program
+program=$STARTED
+require "from the build tree: the notification area hosts the item" wait_until 100 registered "$program"
+check "from the build tree: its face shows in the top panel" wait_until 100 shows_face 0 25
 finish

@@ -142,6 +142,22 @@ check_host lxqt-panel 728 40
 kill "$DESKTOP_HOST_PID" && wait "$DESKTOP_HOST_PID"
 require "the watcher is gone" wait_until 50 eval '! desktop_watcher_runs'
 
+# Run from its build tree, where no icon theme the session sees has its icon: the item names none,
+# and lxqt-panel, which takes a name over the pixmaps, draws its face from them.
+installed_data=$XDG_DATA_DIRS
+export XDG_DATA_DIRS=/usr/share
+desktop_watcher_host lxqt-panel lxqt-panel
+start_program
+program=$STARTED
+require "from the build tree: the item registers" wait_until 100 registered "$program"
+ITEM=$(item_of "$program")
+check "from the build tree: the item names no icon" test "$(property IconName)" = "(<''>,)"
+check "from the build tree: lxqt-panel draws its face" wait_until 100 shows_face 728 40
+stop_program "$program"
+kill "$DESKTOP_HOST_PID" && wait "$DESKTOP_HOST_PID"
+require "the watcher is gone" wait_until 50 eval '! desktop_watcher_runs'
+export XDG_DATA_DIRS=$installed_data
+
 # A watcher that comes after the start takes the icon from the XEmbed tray.
 desktop_panel "$(desktop_panel_config top 30)"
 start_program
