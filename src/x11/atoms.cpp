@@ -36,7 +36,7 @@ Atoms::Atoms(Display* display)
       utf8String(XInternAtom(display, "UTF8_STRING", False)),
       xdndEnter(XInternAtom(display, "XdndEnter", False)),
       xdndPosition(XInternAtom(display, "XdndPosition", False)),
-      xdndLeave(XInternAtom(display, "XdndLeave", False)), xdndDrop(XInternAtom(display, "XdndDrop", False)) {
-}
+      xdndLeave(XInternAtom(display, "XdndLeave", False)), xdndDrop(XInternAtom(display, "XdndDrop", False)),
+      netWmWindowOpacity(XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False)) {}
 
 } // namespace velmora::x11

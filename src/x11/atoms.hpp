@@ -12,7 +12,7 @@ struct Atoms {
         netCurrentDesktop, netClientList, netWmWindowType, netWmWindowTypeDock, netWmStrut, netWmStrutPartial,
         xembedInfo, wmState, manager, netSystemTray, netSystemTrayOpcode, netSystemTrayIconSize,
         netSystemTrayVisual, netWmStateModal, netWmWindowTypeDialog, motifWmHints, utf8String, xdndEnter,
-        xdndPosition, xdndLeave, xdndDrop;
+        xdndPosition, xdndLeave, xdndDrop, netWmWindowOpacity;
 };
 
 // What the layer's parts share of the X display: the connection, the atoms, and the density the

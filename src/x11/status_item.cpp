@@ -203,14 +203,29 @@ NotifierWatcher::NotifierWatcher(SessionBus& bus, std::function<void()> onChange
         sd_bus_add_match_async(
             bus.get(), m_hostMatch.out(),
             "type='signal',path='/StatusNotifierWatcher',interface='org.kde.StatusNotifierWatcher'",
-            &NotifierWatcher::OnHostSignal, nullptr, this) >= 0)
+            &NotifierWatcher::OnHostSignal, nullptr, this) >= 0 &&
+        // Hosts' own names coming and going, in the two namespaces they take them in.
+        sd_bus_add_match_async(
+            bus.get(), m_kdeNamesMatch.out(),
+            "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
+            "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0namespace='org.kde'",
+            &NotifierWatcher::OnHostNameChanged, nullptr, this) >= 0 &&
+        sd_bus_add_match_async(bus.get(), m_freedesktopNamesMatch.out(),
+                               "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
+                               "interface='org.freedesktop.DBus',member='NameOwnerChanged',"
+                               "arg0namespace='org.freedesktop'",
+                               &NotifierWatcher::OnHostNameChanged, nullptr, this) >= 0) {
         sd_bus_call_method_async(bus.get(), m_ownerQuery.out(), "org.freedesktop.DBus",
                                  "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner",
                                  &NotifierWatcher::OnOwnerAnswer, this, "s", WatcherName);
+        sd_bus_call_method_async(bus.get(), m_namesQuery.out(), "org.freedesktop.DBus",
+                                 "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames",
+                                 &NotifierWatcher::OnNamesAnswer, this, "");
+    }
     // The daemon answers at once, and a watcher that runs well within a few milliseconds; the first
     // icon of a start that waited longer goes to an XEmbed tray, and to the watcher once it answers.
     for (const std::uint64_t until = SteadyMicroseconds() + StartAnswerMicroseconds;
-         waitForAnswers && (m_ownerQuery || m_hostQuery);) {
+         waitForAnswers && (m_ownerQuery || m_hostQuery || m_namesQuery);) {
         const std::uint64_t now = SteadyMicroseconds();
         if (now >= until)
             break;
@@ -308,6 +323,44 @@ int NotifierWatcher::OnHostAnswer(sd_bus_message* reply, void* data, sd_bus_erro
     }
     self.SetHostRegistered(registered != 0);
     return 0;
+}
+
+int NotifierWatcher::OnNamesAnswer(sd_bus_message* reply, void* data, sd_bus_error*) {
+    auto& self = *static_cast<NotifierWatcher*>(data);
+    self.m_namesQuery = BusSlot();
+    if (sd_bus_message_is_method_error(reply, nullptr) || sd_bus_message_enter_container(reply, 'a', "s") < 0)
+        return 0;
+    const char* name = nullptr;
+    while (sd_bus_message_read(reply, "s", &name) > 0)
+        self.HostName(name, true);
+    return 0;
+}
+
+int NotifierWatcher::OnHostNameChanged(sd_bus_message* message, void* data, sd_bus_error*) {
+    auto& self = *static_cast<NotifierWatcher*>(data);
+    // The daemon alone tells of names changing hands (see OnOwnerChanged).
+    const char* sender = sd_bus_message_get_sender(message);
+    const char *name = nullptr, *previous = nullptr, *owner = nullptr;
+    if (sender && std::string_view(sender) == "org.freedesktop.DBus" &&
+        sd_bus_message_read(message, "sss", &name, &previous, &owner) >= 0 && name && owner)
+        self.HostName(name, *owner != '\0');
+    return 0;
+}
+
+void NotifierWatcher::HostName(std::string_view name, bool owned) {
+    if (!name.starts_with("org.kde.StatusNotifierHost-") &&
+        !name.starts_with("org.freedesktop.StatusNotifierHost-"))
+        return;
+    const bool present = Present();
+    if (!owned) {
+        if (const auto known = m_hostNames.find(name); known != m_hostNames.end())
+            m_hostNames.erase(known);
+    } else {
+        m_hostNames.emplace(name);
+        m_hostNamesSeen = true;
+    }
+    if (Present() != present)
+        Changed();
 }
 
 void NotifierWatcher::OnAskAgain(void* data) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +27,13 @@ public:
     NotifierWatcher& operator=(const NotifierWatcher&) = delete;
     ~NotifierWatcher();
 
-    // A watcher runs with a host, and has not turned our item down.
-    bool Present() const { return !m_owner.empty() && m_hostRegistered && !m_refused; }
+    // A watcher runs with a host, and has not turned our item down. The host is the watcher's word,
+    // and, once hosts have been seen on the bus by their names, one of them there: a watcher may go
+    // on saying it has a host after the host has gone (KDE's, without Plasma's shell).
+    bool Present() const {
+        return !m_owner.empty() && m_hostRegistered && !m_refused &&
+               (!m_hostNamesSeen || !m_hostNames.empty());
+    }
     // The watcher that runs now turned the item down: it counts as none until another one runs.
     void Refused() { m_refused = true; }
 
@@ -36,6 +42,10 @@ private:
     static int OnOwnerChanged(sd_bus_message* message, void* self, sd_bus_error* error);
     static int OnHostSignal(sd_bus_message* message, void* self, sd_bus_error* error);
     static int OnHostAnswer(sd_bus_message* reply, void* self, sd_bus_error* error);
+    static int OnNamesAnswer(sd_bus_message* reply, void* self, sd_bus_error* error);
+    static int OnHostNameChanged(sd_bus_message* message, void* self, sd_bus_error* error);
+    // Takes a name's coming or going, if it is a host's.
+    void HostName(std::string_view name, bool owned);
     // Asks the watcher whether a host is registered with it; the answer comes from the bus.
     void AskForHost();
     // A watcher that could not say (one that has its name before its object) is asked again a
@@ -50,10 +60,17 @@ private:
     bool m_hostRegistered = false;
     bool m_refused = false;
     double m_askAgainSeconds = 0;
+    // The hosts' own names on the bus (org.kde.StatusNotifierHost-PID and the like), and whether any
+    // has been seen.
+    std::set<std::string, std::less<>> m_hostNames;
+    bool m_hostNamesSeen = false;
     BusSlot m_ownerMatch;
     BusSlot m_hostMatch;
+    BusSlot m_kdeNamesMatch;
+    BusSlot m_freedesktopNamesMatch;
     BusSlot m_ownerQuery;
     BusSlot m_hostQuery;
+    BusSlot m_namesQuery;
 };
 
 // The program's icon as a StatusNotifierItem on the session bus, with its menu exported as a

@@ -261,6 +261,34 @@ bool TrayIcon::Handle(const XEvent& event) {
     return true;
 }
 
+bool TrayIcon::EmbedderShows() const {
+    const Window root = DefaultRootWindow(m_display);
+    for (Window window = m_window.get(); window != root;) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(m_display, window, &attributes) || attributes.map_state != IsViewable)
+            return false;
+        const std::vector<long> opacity =
+            WindowProperty(m_display, window, m_atoms.netWmWindowOpacity, XA_CARDINAL);
+        if (!opacity.empty() && (opacity[0] & 0xFFFFFFFF) == 0)
+            return false;
+        Window rootReturn = 0, parent = None, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, window, &rootReturn, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        if (parent == root) {
+            // The outermost of them, on the screen.
+            const int width = DisplayWidth(m_display, DefaultScreen(m_display));
+            const int height = DisplayHeight(m_display, DefaultScreen(m_display));
+            return attributes.x < width && attributes.y < height && attributes.x + attributes.width > 0 &&
+                   attributes.y + attributes.height > 0;
+        }
+        window = parent;
+    }
+    return false;
+}
+
 void TrayIcon::AskToDraw() {
     if (m_drawAsked)
         return;

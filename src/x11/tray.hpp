@@ -30,13 +30,16 @@ public:
 
     Window manager() const { return m_manager; }
     Window window() const { return m_window.get(); }
-    // The host has embedded the icon, and shows it.
+    // The host has embedded the icon, and shows it: it and every window it lies in are mapped, on
+    // the screen and not made wholly transparent (as a proxy that passes icons on to a watcher
+    // keeps them, out of sight).
     bool Embedded() const { return m_embedded; }
-    bool Held() const { return m_embedded && m_mapped; }
+    bool Held() const { return m_embedded && m_mapped && EmbedderShows(); }
     // Takes the events meant for the icon; false for any other.
     bool Handle(const XEvent& event);
 
 private:
+    bool EmbedderShows() const;
     // The face at one size, on the server.
     struct Face {
         int size;

@@ -1,7 +1,8 @@
 # A throwaway X desktop: Xvfb on a free display, openbox (or i3 with i3bar), and optionally tint2
 # (a panel with a tray). Source this file, then:
 #   desktop_start [WIDTHxHEIGHT [WM]]  starts Xvfb and openbox (WM i3: i3 and i3bar; needs
-#                                  $X11_DRIVER to wait for the bar's tray), exports DISPLAY, HOME,
+#                                  $X11_DRIVER to wait for the bar's tray; WM none: no window
+#                                  manager, for the test to start its own), exports DISPLAY, HOME,
 #                                  XDG_* into a fresh folder ($DESKTOP_DIR)
 #   desktop_wm_restart             ends the window manager and starts it again
 #   desktop_i3_restart             restarts i3 in place, as its user does, which starts a new i3bar
@@ -119,6 +120,7 @@ desktop__end() {
 }
 
 desktop__window_manager() {
+    [ "$DESKTOP_WM" = none ] && return
     [ "$DESKTOP_WM" = i3 ] && { desktop__i3; return; }
     # Windows mapped before the window manager is ready may never map: wait for its startup hook.
     rm -f "$DESKTOP_DIR/openbox-ready"
