@@ -563,6 +563,9 @@ bool X11Application::HandleEvent(const XEvent& event) {
     }
     if (event.type == PropertyNotify && event.xproperty.atom == m_atoms.wmState && Main())
         Main()->WindowStateChanged(event.xproperty.window);
+    if (event.type == MapNotify)
+        for (platform::FormBase* form : Forms())
+            static_cast<X11Form*>(form)->Mapped(event.xmap.window);
     return KeptFromToolkit(event);
 }
 

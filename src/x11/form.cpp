@@ -381,6 +381,8 @@ void X11Form::Appear() {
         // that frames it gives it back at its frame's corner (mutter does): it maps where it was.
         SetWindowStates();
         XMoveWindow(display, fl_xid(&m_window), m_left, m_top);
+        if (m_border != platform::BorderStyle::Borderless)
+            m_placeAfterMap = Point{m_left, m_top};
         m_window.show();
     } else {
         // Created and mapped in one step; the grab keeps the window manager from managing it
@@ -470,6 +472,37 @@ void X11Form::WindowStateChanged(Window window) {
         if (m_visible)
             Show();
     }
+}
+
+void X11Form::Mapped(Window window) {
+    if (!m_placeAfterMap || !m_window.shown() || window != fl_xid(&m_window))
+        return;
+    const Point wanted = *std::exchange(m_placeAfterMap, std::nullopt);
+    Display* display = m_application.display();
+    const Window root = DefaultRootWindow(display);
+    // Where the window is, and where the frame it lies in is: the window just below the root.
+    Point at{}, frame{};
+    Window child = 0;
+    XTranslateCoordinates(display, window, root, 0, 0, &at.x, &at.y, &child);
+    Window outer = window;
+    for (Window parent = window;;) {
+        Window rootReturn = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, parent, &rootReturn, &parent, &children, &count))
+            return;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            break;
+        outer = parent;
+    }
+    XTranslateCoordinates(display, outer, root, 0, 0, &frame.x, &frame.y, &child);
+    // Moved on by just its place in the frame: the place it had was taken for the frame's. Asked
+    // again now, the window manager reads it as the window's own (its gravity, static).
+    if (at == wanted || wanted != frame)
+        return;
+    XMoveWindow(display, window, wanted.x, wanted.y);
+    XFlush(display);
 }
 
 void X11Form::Activate() {

@@ -46,6 +46,9 @@ public:
     void Deliver(platform::Message& message);
     // Its X window's WM_STATE changed: a window manager that iconifies it asks it to minimise.
     void WindowStateChanged(Window window);
+    // An X window was mapped: if it is this form's, mapped again where it was, the window manager
+    // may have taken that place for its frame's corner (i3 does): it is asked for it once more.
+    void Mapped(Window window);
     void KeepOnTop(bool onTop) override;
     X11Application& Application() const { return m_application; }
     // What the form's window paints with, made once the window exists.
@@ -103,6 +106,8 @@ private:
     bool m_placing = false;
     std::chrono::steady_clock::time_point m_placedAt;
     std::optional<Report> m_reported;
+    // Where the framed form was to map again, until it has.
+    std::optional<Point> m_placeAfterMap;
     bool m_visible = false;
     X11PopupMenu* m_popupMenu = nullptr;
 };

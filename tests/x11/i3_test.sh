@@ -31,4 +31,28 @@ check "the readout, managed anew, stays docked at its own size, off the bar" wai
 check "still no error box" test -z "$(error_box)"
 click_icon 2
 check "and the icon works: a double click hides the readout" wait_until 50 hidden "$program"
+
+# The About box opened and closed by the window manager (i3's kill, as its user closes a window)
+# twenty-five times: i3 takes the place a window maps at for its frame's, and it opens where it was
+# each time, not a title bar lower.
+about_frame() {
+    local box frame
+    box=$(about_of "$program") || return 1
+    frame=$(xwininfo -id "$box" -tree | awk '/Parent window id/ { print $4 }')
+    geometry_of "$frame"
+}
+first= moved=
+for opening in $(seq 25); do
+    open_menu "$program"
+    xdotool key a
+    wait_until 50 about_open "$program" || { moved="opening $opening: no About box"; break; }
+    # Once i3 has framed it, and the program has had its word on its place.
+    desktop__settled about_frame 50
+    frame=$(about_frame)
+    first=${first:-$frame}
+    [ "$frame" = "$first" ] || { moved="opening $opening: its frame at $frame, the first at $first"; break; }
+    i3-msg kill >/dev/null
+    wait_until 50 eval '! about_open $program' || { moved="opening $opening: not closed"; break; }
+done
+check "the About box opened 25 times opens where it was (${moved:-its frame at $first each time})" test -z "$moved"
 finish
