@@ -55,7 +55,7 @@ std::vector<std::string> WithAccelerators(const std::vector<std::string_view>& c
     std::vector<std::string> marked;
     for (std::size_t index = 0; index < captions.size(); ++index) {
         std::string caption(captions[index]);
-        if (caption != "-" && shown[index].accelerator == std::string::npos)
+        if (!IsSeparatorCaption(caption) && shown[index].accelerator == std::string::npos)
             MarkFirstFree(caption, shown[index].text, taken);
         marked.push_back(std::move(caption));
     }

@@ -7,6 +7,11 @@
 
 namespace velmora {
 
+// The caption that makes a menu item a separator line.
+inline bool IsSeparatorCaption(std::string_view caption) {
+    return caption == "-";
+}
+
 // A caption as a menu shows it: the text without its marks, and the accelerator's place in it.
 struct ShownCaption {
     std::string text;

@@ -3,6 +3,7 @@
 // The small form-and-component layer the program is written against. Each platform implements it
 // (src/win32 over the Win32 API, src/x11 over FLTK and Xlib); the program sees nothing else.
 
+#include "core/accelerators.hpp"
 #include "core/dock.hpp"
 
 #include <chrono>
@@ -162,10 +163,16 @@ struct MenuItemDesign {
     // A key with modifiers (Shortcut...); 0 for none.
     std::uint16_t shortcut = 0;
     std::function<void()> onClick = {};
+
+    bool IsSeparator() const { return IsSeparatorCaption(caption); }
 };
 
 // The items' captions as an open menu shows them, each with its accelerator marked with '&'.
 std::vector<std::string> MenuCaptions(const std::vector<MenuItemDesign>& items);
+
+// The item whose shortcut a key pressed with these modifiers is (ShortcutAlt, ... over the key's
+// virtual-key code); null for none.
+const MenuItemDesign* ItemWithShortcut(const std::vector<MenuItemDesign>& items, std::uint16_t pressed);
 
 class PopupMenu {
 public:

@@ -3,7 +3,6 @@
 #include "win32/text.hpp"
 #include "win32/unique_handle.hpp"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -38,7 +37,7 @@ void PopupMenu::Popup(Point at) {
         throw platform::Error(LastErrorText());
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         const platform::MenuItemDesign& item = m_items[i];
-        if (item.caption == "-") {
+        if (item.IsSeparator()) {
             AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
             continue;
         }
@@ -69,11 +68,7 @@ const platform::MenuItemDesign* PopupMenu::ItemForKey(WPARAM virtualKey, LPARAM 
         (virtualKey & platform::ShortcutKeyMask) | (keyFlags & AltHeld ? platform::ShortcutAlt : 0) |
         (GetKeyState(VK_CONTROL) < 0 ? platform::ShortcutCtrl : 0) |
         (GetKeyState(VK_SHIFT) < 0 ? platform::ShortcutShift : 0));
-    const auto found =
-        std::find_if(m_items.begin(), m_items.end(), [pressed](const platform::MenuItemDesign& item) {
-            return item.shortcut && item.shortcut == pressed;
-        });
-    return found == m_items.end() ? nullptr : &*found;
+    return platform::ItemWithShortcut(m_items, pressed);
 }
 
 } // namespace velmora::win32

@@ -38,6 +38,21 @@ int FltkShortcut(std::uint16_t shortcut) {
            (shortcut & platform::ShortcutShift ? FL_SHIFT : 0);
 }
 
+// FltkShortcut the other way: a key FLTK reports, with its modifiers, as a form's shortcut; 0 for
+// a key no shortcut can name.
+std::uint16_t FormShortcut(int key) {
+    const int code = key & FL_KEY_MASK;
+    const int virtualKey = code >= 'a' && code <= 'z'              ? code - 'a' + 'A'
+                           : code >= '0' && code <= '9'            ? code
+                           : code >= FL_F + 1 && code <= FL_F + 24 ? platform::VkF1 + (code - FL_F - 1)
+                                                                   : 0;
+    if (!virtualKey)
+        return 0;
+    return static_cast<std::uint16_t>(virtualKey | (key & FL_ALT ? platform::ShortcutAlt : 0) |
+                                      (key & FL_CTRL ? platform::ShortcutCtrl : 0) |
+                                      (key & FL_SHIFT ? platform::ShortcutShift : 0));
+}
+
 // One row of the open menu: an item, and whether a separator line follows it.
 struct Row {
     std::size_t item;     // index into the menu's items
@@ -300,7 +315,7 @@ void X11PopupMenu::Popup(Point at) {
 
     std::vector<Row> rows;
     for (std::size_t i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].caption == "-") {
+        if (m_items[i].IsSeparator()) {
             if (!rows.empty())
                 rows.back().separatorAfter = true;
             continue;
@@ -330,11 +345,8 @@ void X11PopupMenu::Popup(Point at) {
 }
 
 const platform::MenuItemDesign* X11PopupMenu::ItemForKey(int key) const {
-    const auto found =
-        std::find_if(m_items.begin(), m_items.end(), [key](const platform::MenuItemDesign& item) {
-            return item.shortcut && FltkShortcut(item.shortcut) == key;
-        });
-    return found == m_items.end() ? nullptr : &*found;
+    const std::uint16_t shortcut = FormShortcut(key);
+    return shortcut ? platform::ItemWithShortcut(m_items, shortcut) : nullptr;
 }
 
 } // namespace velmora::x11

@@ -377,7 +377,7 @@ StatusItem::StatusItem(SessionBus& bus, std::string name, std::string details,
       m_events(std::move(events)) {
     const std::vector<std::string> labels = platform::MenuCaptions(menu);
     for (std::size_t i = 0; i < menu.size(); ++i)
-        m_menu.push_back({BusLabel(labels[i]), menu[i].caption == "-", ShortcutKeyNames(menu[i].shortcut)});
+        m_menu.push_back({BusLabel(labels[i]), menu[i].IsSeparator(), ShortcutKeyNames(menu[i].shortcut)});
 
     // A watcher that does not answer in time turns the item down as one that says no does.
     BusMessage call;

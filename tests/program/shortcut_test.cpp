@@ -35,5 +35,16 @@ TEST(MenuCaptionsTest, MarksEachItemsAcceleratorInTurn) {
     EXPECT_EQ(platform::MenuCaptions(items), (std::vector<std::string>{"&Show/Hide", "S&ave", "-", "E&xit"}));
 }
 
+TEST(ItemWithShortcutTest, FindsTheItemOfTheKeyWithExactlyItsModifiers) {
+    constexpr std::uint16_t AltF4 = platform::ShortcutAlt | (platform::VkF1 + 3);
+    const std::vector<platform::MenuItemDesign> items{
+        {.caption = "Show/Hide"}, {.caption = "-"}, {.caption = "Exit", .shortcut = AltF4}};
+    EXPECT_EQ(platform::ItemWithShortcut(items, AltF4), &items[2]);
+    for (const std::uint16_t other :
+         {std::uint16_t(platform::VkF1 + 3), std::uint16_t(AltF4 | platform::ShortcutCtrl),
+          std::uint16_t(platform::ShortcutAlt | platform::VkF1), std::uint16_t(0)})
+        EXPECT_EQ(platform::ItemWithShortcut(items, other), nullptr) << std::hex << other;
+}
+
 } // namespace
 } // namespace velmora

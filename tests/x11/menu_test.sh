@@ -66,4 +66,23 @@ require "the readout is shown" wait_until 50 shown "$program"
 xdotool windowactivate --sync "$(readout_of "$program")" key alt+F4
 check "Alt+F4 on the readout ends the program with exit code 0" ended_with "$program" 0
 check "and keeps the entry" test -f "$entry"
+
+# Where the window manager binds no Alt+F4 (openbox's is taken out), the key reaches the readout,
+# and the menu's shortcut ends the program; with another modifier too, it is not that shortcut.
+mkdir -p "$XDG_CONFIG_HOME/openbox"
+sed '/<keybind key="A-F4">/,/<\/keybind>/d' /etc/xdg/openbox/rc.xml >"$XDG_CONFIG_HOME/openbox/rc.xml"
+desktop_wm_restart
+start_menu_test
+open_menu "$program"
+xdotool key s
+require "the readout is shown" wait_until 50 shown "$program"
+xdotool windowactivate --sync "$(readout_of "$program")" key shift+alt+F4
+# Events come in order: a menu the right button opens after the key shows the key ended nothing.
+readout=($(geometry_of "$(readout_of "$program")"))
+xdotool mousemove $((readout[0] + 5)) $((readout[1] + 5)) click 3
+check "Shift+Alt+F4 is not the shortcut" wait_until 50 menu_open "$program"
+xdotool key Escape
+require "Escape closes the menu" wait_until 50 eval '! menu_open $program'
+xdotool windowactivate --sync "$(readout_of "$program")" key alt+F4
+check "Alt+F4 the window manager leaves to the readout ends the program" ended_with "$program" 0
 finish
