@@ -17,9 +17,10 @@ sleep 2.5 # ticks go on meanwhile, each failing again
 box=$(error_box)
 check "it is one box, not one a tick" test "$(echo "$box" | wc -l)" = 1
 check "the box is captioned with the application title" bash -c "xprop -id $box WM_NAME | grep -q '\"Vemora Mini 3\"'"
-check "it is the program's modal dialog, with no taskbar entry of its own" bash -c "
+check "it is the program's modal dialog" bash -c "
     xprop -id $box _NET_WM_WINDOW_TYPE | grep -q DIALOG && xprop -id $box _NET_WM_STATE | grep -q MODAL &&
-    xprop -id $box WM_TRANSIENT_FOR | grep -qi '$(leader_of "$program")'" && ! on_taskbar "$box"
+    xprop -id $box WM_TRANSIENT_FOR | grep -qi '$(leader_of "$program")'"
+check "with no taskbar entry of its own" eval '! on_taskbar $box'
 check "a screenshot shows the box drawn" screenshot_drawn "${SCREENSHOTS:-$DESKTOP_DIR}/no-panel.png" "$box"
 
 check "the readout shows itself too, with no tray to hide in" wait_until 50 readout_of "$program"
