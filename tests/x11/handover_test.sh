@@ -176,6 +176,20 @@ unset XDG_RUNTIME_DIR
 start_program
 check "without a runtime folder a start is a first copy" wait_until 50 has_leader "$STARTED"
 check "on the abstract name" eval '[ "$(instance_name "$STARTED")" = "$abstract" ]'
+if [ "$(id -u)" = 0 ]; then
+    # Another user can reach the abstract name, but cannot drive the copy behind it.
+    "${nobody[@]}" /usr/bin/python3 -c 'import socket, sys
+call = socket.socket(socket.AF_UNIX)
+call.settimeout(10)
+call.connect("\0" + sys.argv[1][1:])
+call.shutdown(socket.SHUT_WR)
+print("answer", call.recv(1), flush=True)' "$abstract" >"$DESKTOP_DIR/forged.log" 2>&1
+    check "another user's call on the abstract name is closed unanswered" grep -qx "answer b''" "$DESKTOP_DIR/forged.log"
+    first=$STARTED
+    start_program
+    check "while a call of the user's own is taken, and its start gives way" ended_with "$STARTED" 0
+    STARTED=$first
+fi
 "$X11_DRIVER" close "$(leader_of "$STARTED")"
 check "and ends when asked" ended_with "$STARTED" 0
 export XDG_RUNTIME_DIR=$DESKTOP_DIR/runtime
