@@ -79,6 +79,14 @@ private:
     HDESK m_desktop;
 };
 
+// A file's short (8.3) name, which Wine makes up for every long one.
+std::wstring ShortPath(const std::wstring& path);
+
+// Starts the program through Wine's own loader, as `wine PATH` does, and gives its process: Wine's
+// CreateProcess hands a program the long form of a short name (Windows' does not), the loader the
+// name as it is given.
+KernelHandle StartThroughWinesLoader(const std::wstring& exe);
+
 // A started program, on the named desktop if one is given; ended by its handle if it still runs
 // when the test is done with it.
 class Process {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -213,11 +214,13 @@ TEST_F(Velmora3ExeTest, ShownReadoutsTextIsDrawnAtTheSizeOfEachDensity) {
 }
 
 // A second start, by the path it is started with; the first copy was started from a folder with
-// letters in both ASCII and beyond.
+// letters in both ASCII and beyond, by its path unless the case says otherwise.
 struct SecondStart {
     const char* name;
     std::wstring (*path)(const InstalledCopy& first, const InstalledCopy& other);
     bool runsAlongside;
+    // The first copy started by its short name, as Wine's own loader passes it on.
+    bool firstByShortName = false;
 };
 
 void PrintTo(const SecondStart& start, std::ostream* out) {
@@ -229,8 +232,15 @@ class SecondStartTest : public testing::TestWithParam<SecondStart> {};
 TEST_P(SecondStartTest, EndsAtOnceForTheSameExecutableAndRunsAlongsideForAnother) {
     const InstalledCopy first(L"uhr-\u00e4\u00f6");
     const InstalledCopy other(L"other");
-    const Process running(first.Exe());
+    const std::wstring shortName = ShortPath(first.Exe());
+    ASSERT_NE(shortName, first.Exe());
+    const Process running =
+        GetParam().firstByShortName ? Process(StartThroughWinesLoader(shortName)) : Process(first.Exe());
     ASSERT_TRUE(running.WaitUntilStarted());
+    // Whatever name started it, the autostart value names the file by its path.
+    std::optional<std::wstring> runValue;
+    EXPECT_TRUE(WaitFor([&] { return (runValue = RunValue()) == L"\"" + first.Exe() + L"\""; }))
+        << Utf8(runValue.value_or(L"no value"));
 
     const Process second(GetParam().path(first, other), L" --one \"two words\"");
 
@@ -257,6 +267,15 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         SecondStart{"SamePathInOtherCase",
                     [](const InstalledCopy& first, const InstalledCopy&) { return UpperCase(first.Exe()); },
+                    false},
+        SecondStart{"SamePathBesideACopyStartedByItsShortName",
+                    [](const InstalledCopy& first, const InstalledCopy&) { return first.Exe(); }, false,
+                    true},
+        SecondStart{"ShortName",
+                    [](const InstalledCopy& first, const InstalledCopy&) { return ShortPath(first.Exe()); },
+                    false},
+        SecondStart{"PathWithoutLengthLimit",
+                    [](const InstalledCopy& first, const InstalledCopy&) { return L"\\\\?\\" + first.Exe(); },
                     false},
         SecondStart{"OtherPath", [](const InstalledCopy&, const InstalledCopy& other) { return other.Exe(); },
                     true}),
