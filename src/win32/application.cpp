@@ -383,6 +383,14 @@ void Application::WakeForPosted() {
     PostMessageW(Window(), RunPostedMessage, 0, 0);
 }
 
+void Application::EndSession(bool ends, LPARAM reason) {
+    // The Restart Manager asks a program to end so that an installer can replace or remove its
+    // files: a close request like any other. At a shutdown or logoff the system ends the program
+    // itself, and the program closes nothing (its icon stays).
+    if (ends && (reason & ENDSESSION_CLOSEAPP) && Main() && !Terminated())
+        platform::Dispatch(*this, [this] { Main()->Close(); });
+}
+
 LRESULT Application::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_TIMER:
@@ -415,6 +423,9 @@ LRESULT Application::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
     case WM_DISPLAYCHANGE:
         ForgetShell();
         break;
+    case WM_ENDSESSION:
+        EndSession(wParam, lParam);
+        return 0;
     case WM_COPYDATA:
         // A second copy hands over its arguments; this program has no use for them.
         return TRUE;

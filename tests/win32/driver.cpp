@@ -259,7 +259,7 @@ std::vector<HWND> Process::Windows(const wchar_t* className, const wchar_t* capt
             GetWindowThreadProcessId(window, &processId);
             wchar_t name[64];
             if (processId == asked.processId && GetClassNameW(window, name, std::size(name)) &&
-                std::wcscmp(name, asked.className) == 0 &&
+                (!asked.className || std::wcscmp(name, asked.className) == 0) &&
                 (!asked.caption || WindowText(window) == asked.caption))
                 asked.found.push_back(window);
             return TRUE;
@@ -326,6 +326,21 @@ bool Process::SendDpiChanged(HWND window, int fromDpi, int toDpi) const {
                          frame.bottom - client.bottom + MulDiv(client.bottom, toDpi, fromDpi)};
     const RemoteCopy copy(m_process.get(), &suggested, sizeof suggested);
     return Send(window, WM_DPICHANGED, MAKEWPARAM(toDpi, toDpi), reinterpret_cast<LPARAM>(copy.Address()));
+}
+
+bool EndSession(const Process& program, LPARAM reason, bool callerLetsItEnd) {
+    const std::vector<HWND> windows = program.Windows(nullptr);
+    bool allowed = !windows.empty();
+    for (const HWND window : windows) {
+        DWORD_PTR answer = FALSE;
+        allowed =
+            SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, reason, SMTO_ABORTIFHUNG, Patience, &answer) &&
+            answer && allowed;
+    }
+    // Each one is told, though it may be gone with the ones told before it.
+    for (const HWND window : windows)
+        Send(window, WM_ENDSESSION, allowed && callerLetsItEnd, reason);
+    return allowed;
 }
 
 void EndShell() {

@@ -343,6 +343,46 @@ TEST_F(Velmora3ExeTest, AcceptsAHandOverAndLetsTheSessionEnd) {
     }
 }
 
+// The end of the session, or the Restart Manager closing the program for an installer: with the
+// reason and whether the session ends, whether the program ends as on Exit (its icon taken away,
+// exit code 0), or lets the system end it.
+struct SessionEnd {
+    const char* name;
+    LPARAM reason;
+    bool ends;
+    bool closesAsOnExit;
+};
+
+void PrintTo(const SessionEnd& end, std::ostream* out) {
+    *out << end.name;
+}
+
+class SessionEndTest : public StartedProgramTest, public testing::WithParamInterface<SessionEnd> {};
+
+TEST_P(SessionEndTest, TheProgramLetsItEndAndClosesAsOnExitOnlyForTheRestartManager) {
+    ASSERT_TRUE(WaitFor([&] { return TrayIconExists(main); }));
+
+    EXPECT_TRUE(EndSession(*program, GetParam().reason, GetParam().ends)) << "a window would not let it end";
+
+    if (GetParam().closesAsOnExit) {
+        ASSERT_TRUE(program->WaitForExit());
+        EXPECT_EQ(program->ExitCode(), 0u);
+        EXPECT_FALSE(TrayIconExists(main));
+    } else {
+        // Until the system ends it: it closes nothing itself, and its icon stays.
+        EXPECT_TRUE(program->Running());
+        EXPECT_TRUE(TrayIconExists(main));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Velmora3ExeTest, SessionEndTest,
+    testing::Values(SessionEnd{"Shutdown", 0, true, false},
+                    SessionEnd{"Logoff", static_cast<LPARAM>(ENDSESSION_LOGOFF), true, false},
+                    SessionEnd{"RestartManager", ENDSESSION_CLOSEAPP, true, true},
+                    SessionEnd{"RestartManagerCancelled", ENDSESSION_CLOSEAPP, false, false}),
+    [](const testing::TestParamInfo<SessionEnd>& caseInfo) { return caseInfo.param.name; });
+
 class CloseTest : public StartedProgramTest, public testing::WithParamInterface<const wchar_t*> {};
 
 TEST_P(CloseTest, CloseMessageEndsTheProgramWithExitCodeZero) {
