@@ -67,7 +67,8 @@ tests/package/same_bytes_test.sh build/ci-windows/src/win32/velmora3.exe "$secon
 tests/win32/wine_desktop.sh bash -c 'ctest --preset ci-windows -E "^(ShellDesktopTest|MonitorsTest)[.]" --repeat until-pass:2 &&
     tests/package/zip_test.sh build/ci-windows/packages/velmora3-*-win64.zip build/ci-windows/tests/win32/velmora3_exe_tests.exe &&
     tests/package/msi_test.sh build/ci-windows/packages/velmora3-*-x64.msi build/ci-windows/packages/velmora3-*-win64.zip \
-        build/ci-windows/tests/win32/velmora3_exe_tests.exe build/ci-windows/src/win32/velmora3.ico'
+        build/ci-windows/tests/win32/velmora3_exe_tests.exe build/ci-windows/src/win32/velmora3.ico \
+        build/ci-windows/packaging/release/velmora3.wxs'
 # A Wine desktop with a taskbar leaves its work area to every desktop of its session: its tests
 # get a session of their own.
 tests/win32/wine_desktop.sh ctest --preset ci-windows -R '^ShellDesktopTest[.]' --repeat until-pass:2

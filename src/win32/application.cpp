@@ -50,6 +50,37 @@ std::wstring ModulePath() {
     }
 }
 
+// The program's file as the file system names it, whatever name it was started by (a short one,
+// one with the \\?\ prefix, a subst drive's, in other letter case): one copy runs per file, and
+// the Run value names the file as users see it.
+std::wstring ProgramPath() {
+    const std::wstring started = ModulePath();
+    const HANDLE opened = CreateFileW(started.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        return started;
+    const KernelHandle file(opened);
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length = 0;
+    // Too short, the buffer is told how long the name is.
+    while ((length = GetFinalPathNameByHandleW(file.get(), path.data(), static_cast<DWORD>(path.size()),
+                                               FILE_NAME_NORMALIZED | VOLUME_NAME_DOS)) >= path.size())
+        path.resize(length);
+    // Where the system has no such name (a volume without a drive letter), the one it was started by.
+    if (length == 0)
+        return started;
+    path.resize(length);
+    // Without the prefix that lifts the length limit, as Explorer shows it: \\?\UNC\server\share is
+    // \\server\share.
+    constexpr std::wstring_view Prefix = L"\\\\?\\", UncPrefix = L"\\\\?\\UNC\\";
+    if (path.starts_with(UncPrefix))
+        return L"\\" + path.substr(UncPrefix.size() - 1);
+    if (path.starts_with(Prefix))
+        return path.substr(Prefix.size());
+    return path;
+}
+
 Rect ToRect(const RECT& rect) {
     return {rect.left, rect.top, rect.right, rect.bottom};
 }
@@ -85,7 +116,7 @@ void Application::SetTitle(std::string_view title) {
 }
 
 std::string Application::ExeName() const {
-    return Narrow(ModulePath());
+    return Narrow(ProgramPath());
 }
 
 void Application::RemoveTaskbarButton() {
@@ -157,7 +188,7 @@ std::unique_ptr<platform::Timer> Application::CreateTimer(unsigned intervalMs,
 }
 
 std::unique_ptr<platform::InstanceGuard> Application::ClaimInstance() {
-    return win32::ClaimInstance(ModulePath(), Window());
+    return win32::ClaimInstance(ProgramPath(), Window());
 }
 
 std::unique_ptr<platform::PopupMenu>
@@ -352,6 +383,14 @@ void Application::WakeForPosted() {
     PostMessageW(Window(), RunPostedMessage, 0, 0);
 }
 
+void Application::EndSession(bool ends, LPARAM reason) {
+    // The Restart Manager asks a program to end so that an installer can replace or remove its
+    // files: a close request like any other. At a shutdown or logoff the system ends the program
+    // itself, and the program closes nothing (its icon stays).
+    if (ends && (reason & ENDSESSION_CLOSEAPP) && Main() && !Terminated())
+        platform::Dispatch(*this, [this] { Main()->Close(); });
+}
+
 LRESULT Application::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_TIMER:
@@ -384,6 +423,9 @@ LRESULT Application::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
     case WM_DISPLAYCHANGE:
         ForgetShell();
         break;
+    case WM_ENDSESSION:
+        EndSession(wParam, lParam);
+        return 0;
     case WM_COPYDATA:
         // A second copy hands over its arguments; this program has no use for them.
         return TRUE;

@@ -65,6 +65,9 @@ public:
     // takes the image for that density.
     void ResizeTrayIcon(const Form& form);
 
+    // The session ends, or not, for the reason given, as any window of the program hears.
+    void EndSession(bool ends, LPARAM reason);
+
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:

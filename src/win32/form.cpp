@@ -307,6 +307,9 @@ LRESULT Form::OwnHandling(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         }
         break;
+    case WM_ENDSESSION:
+        m_application.EndSession(wParam, lParam);
+        return 0;
     case WM_DPICHANGED:
         platform::Dispatch(m_application,
                            [&] { TakeDensity(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); });

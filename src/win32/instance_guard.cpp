@@ -29,9 +29,11 @@ private:
 };
 
 std::wstring ObjectName(std::wstring_view kind, std::wstring_view exePath) {
-    // The file system ignores letter case, and so does the one-copy rule.
-    std::wstring folded(exePath);
-    CharLowerBuffW(folded.data(), static_cast<DWORD>(folded.size()));
+    // The file system ignores letter case, and so does the one-copy rule: folded as the file system
+    // compares names (in upper case, by no language's rules).
+    std::wstring folded(exePath.size(), L'\0');
+    LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, exePath.data(), static_cast<int>(exePath.size()),
+                  folded.data(), static_cast<int>(folded.size()), nullptr, nullptr, 0);
     return L"Local\\Velmora3." + std::wstring(kind) + L"." + Widen(InstanceKey(Narrow(folded)));
 }
 

@@ -8,10 +8,8 @@ namespace velmora::win32 {
 LRESULT DefaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_QUERYENDSESSION:
-        // Nothing to save: the session may end at once, and it is no close of the program's forms.
+        // Nothing to save: the session may end at once (Application::EndSession hears whether it does).
         return TRUE;
-    case WM_ENDSESSION:
-        return 0;
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }

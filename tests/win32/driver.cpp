@@ -4,7 +4,9 @@
 
 #include <psapi.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace velmora::win32 {
@@ -33,15 +35,22 @@ void StartedProgramTest::SetUp() {
     ASSERT_NE(main, nullptr);
 }
 
-std::wstring BuiltExe() {
-    const wchar_t* path = _wgetenv(L"VELMORA3_EXE");
+namespace {
+
+// A Unix path of the test's environment, seen on Wine's Z: drive.
+std::wstring UnixPathFromEnvironment(const wchar_t* variable) {
+    const wchar_t* path = _wgetenv(variable);
     if (!path)
-        throw std::runtime_error("VELMORA3_EXE is not set");
-    std::wstring exe = std::wstring(L"Z:") + path;
-    for (wchar_t& c : exe)
-        if (c == L'/')
-            c = L'\\';
-    return exe;
+        throw std::runtime_error(Utf8(variable) + " is not set");
+    std::wstring windowsPath = std::wstring(L"Z:") + path;
+    std::replace(windowsPath.begin(), windowsPath.end(), L'/', L'\\');
+    return windowsPath;
+}
+
+} // namespace
+
+std::wstring BuiltExe() {
+    return UnixPathFromEnvironment(L"VELMORA3_EXE");
 }
 
 std::wstring UpperCase(std::wstring text) {
@@ -90,6 +99,58 @@ InstalledCopy::InstalledCopy(std::wstring_view folderName) {
 InstalledCopy::~InstalledCopy() {
     DeleteFileW(m_exe.c_str());
     RemoveDirectoryW(m_folder.c_str());
+}
+
+std::wstring ShortPath(const std::wstring& path) {
+    wchar_t shortPath[MAX_PATH];
+    const DWORD length = GetShortPathNameW(path.c_str(), shortPath, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        throw SystemFailure("GetShortPathNameW");
+    return {shortPath, length};
+}
+
+namespace {
+
+// The ids of the running processes of the program's file name.
+std::vector<DWORD> ProgramProcesses() {
+    const KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (snapshot.get() == INVALID_HANDLE_VALUE)
+        throw SystemFailure("CreateToolhelp32Snapshot");
+    std::vector<DWORD> ids;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+         more = Process32NextW(snapshot.get(), &entry))
+        if (_wcsicmp(entry.szExeFile, L"velmora3.exe") == 0)
+            ids.push_back(entry.th32ProcessID);
+    return ids;
+}
+
+} // namespace
+
+KernelHandle StartThroughWinesLoader(const std::wstring& exe) {
+    // Wine tells its programs where its loader is.
+    const std::wstring loader = UnixPathFromEnvironment(L"WINELOADER");
+    const std::vector<DWORD> before = ProgramProcesses();
+    // It finds the rest of Wine beside the path it is started by.
+    std::wstring commandLine = L"\"" + std::wstring(_wgetenv(L"WINELOADER")) + L"\" \"" + exe + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    // A program of the Unix side: Wine gives no handle of it.
+    if (!CreateProcessW(loader.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &started))
+        throw SystemFailure("CreateProcessW");
+    KernelHandle process;
+    WaitFor([&] {
+        for (const DWORD id : ProgramProcesses())
+            if (std::find(before.begin(), before.end(), id) == before.end())
+                process = KernelHandle(OpenProcess(PROCESS_ALL_ACCESS, FALSE, id));
+        return static_cast<bool>(process);
+    });
+    if (!process)
+        throw std::runtime_error("Wine's loader started no copy of the program");
+    return process;
 }
 
 ShellDesktop::ShellDesktop(std::wstring name, SIZE size)
@@ -198,7 +259,7 @@ std::vector<HWND> Process::Windows(const wchar_t* className, const wchar_t* capt
             GetWindowThreadProcessId(window, &processId);
             wchar_t name[64];
             if (processId == asked.processId && GetClassNameW(window, name, std::size(name)) &&
-                std::wcscmp(name, asked.className) == 0 &&
+                (!asked.className || std::wcscmp(name, asked.className) == 0) &&
                 (!asked.caption || WindowText(window) == asked.caption))
                 asked.found.push_back(window);
             return TRUE;
@@ -265,6 +326,21 @@ bool Process::SendDpiChanged(HWND window, int fromDpi, int toDpi) const {
                          frame.bottom - client.bottom + MulDiv(client.bottom, toDpi, fromDpi)};
     const RemoteCopy copy(m_process.get(), &suggested, sizeof suggested);
     return Send(window, WM_DPICHANGED, MAKEWPARAM(toDpi, toDpi), reinterpret_cast<LPARAM>(copy.Address()));
+}
+
+bool EndSession(const Process& program, LPARAM reason, bool callerLetsItEnd) {
+    const std::vector<HWND> windows = program.Windows(nullptr);
+    bool allowed = !windows.empty();
+    for (const HWND window : windows) {
+        DWORD_PTR answer = FALSE;
+        allowed =
+            SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, reason, SMTO_ABORTIFHUNG, Patience, &answer) &&
+            answer && allowed;
+    }
+    // Each one is told, though it may be gone with the ones told before it.
+    for (const HWND window : windows)
+        Send(window, WM_ENDSESSION, allowed && callerLetsItEnd, reason);
+    return allowed;
 }
 
 void EndShell() {

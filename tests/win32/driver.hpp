@@ -79,6 +79,14 @@ private:
     HDESK m_desktop;
 };
 
+// A file's short (8.3) name, which Wine makes up for every long one.
+std::wstring ShortPath(const std::wstring& path);
+
+// Starts the program through Wine's own loader, as `wine PATH` does, and gives its process: Wine's
+// CreateProcess hands a program the long form of a short name (Windows' does not), the loader the
+// name as it is given.
+KernelHandle StartThroughWinesLoader(const std::wstring& exe);
+
 // A started program, on the named desktop if one is given; ended by its handle if it still runs
 // when the test is done with it.
 class Process {
@@ -105,7 +113,8 @@ public:
     void Suspend() const;
     void Resume() const;
 
-    // Its top-level windows of a class (with that caption, when one is given), top first.
+    // Its top-level windows of a class (of any, when none is given; with that caption, when one is
+    // given), top first.
     std::vector<HWND> Windows(const wchar_t* className, const wchar_t* caption = nullptr) const;
     // The first of them, or null.
     HWND Window(const wchar_t* className, const wchar_t* caption = nullptr) const;
@@ -135,6 +144,11 @@ protected:
     HWND main = nullptr;
 };
 
+// Asks each top-level window of the program, as the system asks at the end of a session and the
+// Restart Manager when an installer replaces its files (a reason of ENDSESSION_CLOSEAPP): first
+// WM_QUERYENDSESSION, then WM_ENDSESSION with whether the session ends, which it does only if the
+// program and the caller both let it. Whether every window let it.
+bool EndSession(const Process& program, LPARAM reason, bool callerLetsItEnd = true);
 // Ends the session's shell (Wine's explorer.exe), and with it the taskbar and the notification area.
 // Wine starts it again with the first process after the last one on the desktop has ended.
 void EndShell();

@@ -1,9 +1,11 @@
 // The installed program as the installer leaves it, and nothing of it once it is uninstalled:
 // tests/package/msi_test.sh runs these around its install and its uninstall, naming the product in
-// VELMORA3_PRODUCT_CODE; without it they are skipped.
+// VELMORA3_PRODUCT_CODE, and an installer that has to refuse in VELMORA3_REFUSED_MSI; without them
+// they are skipped.
 #include "driver.hpp"
 
 #include "program/maker.h"
+#include "win32/window_class.hpp"
 
 #include <msi.h>
 #include <shellapi.h>
@@ -137,8 +139,44 @@ TEST_F(InstalledTest, InstalledAppsEntryNamesTheProgramItsVersionPublisherAndIco
     EXPECT_TRUE(HoldsAnIcon(ProductInfo(INSTALLPROPERTY_PRODUCTICON)));
 }
 
+// As the Restart Manager asks a running program to end when an installer has to replace or remove
+// its files (Wine has none: the test asks): it ends as on Exit.
+TEST_F(InstalledTest, RunningProgramEndsWhenTheRestartManagerAsks) {
+    const Process program(InstalledExe());
+    ASSERT_TRUE(program.WaitUntilStarted());
+    const HWND main = program.Window(FormWindowClass);
+    ASSERT_TRUE(WaitFor([&] { return TrayIconExists(main); }));
+
+    EXPECT_TRUE(EndSession(program, ENDSESSION_CLOSEAPP));
+
+    ASSERT_TRUE(program.WaitForExit());
+    EXPECT_EQ(program.ExitCode(), 0u);
+    EXPECT_FALSE(TrayIconExists(main));
+}
+
 TEST_F(UninstalledTest, LeavesNoInstalledAppsEntry) {
     EXPECT_EQ(MsiQueryProductStateW(ProductCode().c_str()), INSTALLSTATE_UNKNOWN);
+}
+
+// An installer that has to refuse (beside a newer version, on an older Windows), started as a user
+// starts it, with its basic window: it says why in a box and ends with the installer's failure.
+// What it must say is in VELMORA3_REFUSAL; that it changed nothing, msi_test.sh checks.
+TEST(RefusedInstallTest, SaysWhyAndEndsWithTheInstallersFailure) {
+    const wchar_t* installer = _wgetenv(L"VELMORA3_REFUSED_MSI");
+    const wchar_t* reason = _wgetenv(L"VELMORA3_REFUSAL");
+    if (!installer || !reason)
+        GTEST_SKIP() << "VELMORA3_REFUSED_MSI is not set: tests/package/msi_test.sh runs this";
+    wchar_t system[MAX_PATH];
+    ASSERT_NE(GetSystemDirectoryW(system, MAX_PATH), 0u);
+    const Process msiexec(std::wstring(system) + L"\\msiexec.exe",
+                          std::wstring(L" /i \"") + installer + L"\" /qb");
+
+    const HWND box = msiexec.AwaitShown(DialogWindowClass);
+    ASSERT_NE(box, nullptr) << "no box; exit code " << msiexec.ExitCode();
+    EXPECT_EQ(MessageBoxText(box), reason);
+    ASSERT_TRUE(PressOk(box));
+    ASSERT_TRUE(msiexec.WaitForExit());
+    EXPECT_EQ(msiexec.ExitCode(), static_cast<DWORD>(ERROR_INSTALL_FAILURE));
 }
 
 } // namespace

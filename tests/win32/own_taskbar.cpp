@@ -34,6 +34,17 @@ struct AppBarAnswer {
     AppBarRecord record;
 };
 
+// The start of what Wine's Shell_NotifyIcon sends the tray (WM_COPYDATA, the action as its dwData),
+// in one layout for 32- and 64-bit callers: the icon's window, id, flags and callback message, then
+// the tip, as wide text whatever the caller gave.
+struct TrayIconRecord {
+    ULONG window;
+    UINT id;
+    UINT flags;
+    UINT callbackMessage;
+    WCHAR tip[128];
+};
+
 constexpr wchar_t TaskbarClass[] = L"Shell_TrayWnd";
 constexpr wchar_t AppBarClass[] = L"WineAppBar";
 
@@ -102,8 +113,10 @@ LRESULT CALLBACK OwnTaskbar::WindowProc(HWND window, UINT message, WPARAM wParam
     auto* self = reinterpret_cast<OwnTaskbar*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (message == WM_COPYDATA && self) {
         // The notification area takes every icon record; the appbar window answers the question.
+        const auto& data = *reinterpret_cast<const COPYDATASTRUCT*>(lParam);
         if (window == self->m_appBar)
-            return self->Answer(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+            return self->Answer(data);
+        self->Take(data);
         return TRUE;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -128,6 +141,23 @@ LRESULT OwnTaskbar::Answer(const COPYDATASTRUCT& question) {
     }
     Give(asked.askingProcess, asked.answerMapping, answer);
     return TRUE;
+}
+
+void OwnTaskbar::Take(const COPYDATASTRUCT& icon) {
+    TrayIconRecord record{};
+    if ((icon.dwData != NIM_ADD && icon.dwData != NIM_MODIFY) || icon.cbData < sizeof record)
+        return;
+    std::memcpy(&record, icon.lpData, sizeof record);
+    if (!(record.flags & NIF_TIP))
+        return;
+    const std::lock_guard lock(m_mutex);
+    m_tips[{record.window, record.id}] = std::wstring(record.tip, wcsnlen(record.tip, std::size(record.tip)));
+}
+
+std::optional<std::wstring> OwnTaskbar::Tip(HWND window, UINT id) const {
+    const std::lock_guard lock(m_mutex);
+    const auto tip = m_tips.find({HandleToULong(window), id});
+    return tip == m_tips.end() ? std::nullopt : std::optional(tip->second);
 }
 
 void OwnTaskbar::Place(UINT edge, RECT rect) {

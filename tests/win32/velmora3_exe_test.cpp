@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -213,11 +214,13 @@ TEST_F(Velmora3ExeTest, ShownReadoutsTextIsDrawnAtTheSizeOfEachDensity) {
 }
 
 // A second start, by the path it is started with; the first copy was started from a folder with
-// letters in both ASCII and beyond.
+// letters in both ASCII and beyond, by its path unless the case says otherwise.
 struct SecondStart {
     const char* name;
     std::wstring (*path)(const InstalledCopy& first, const InstalledCopy& other);
     bool runsAlongside;
+    // The first copy started by its short name, as Wine's own loader passes it on.
+    bool firstByShortName = false;
 };
 
 void PrintTo(const SecondStart& start, std::ostream* out) {
@@ -229,8 +232,15 @@ class SecondStartTest : public testing::TestWithParam<SecondStart> {};
 TEST_P(SecondStartTest, EndsAtOnceForTheSameExecutableAndRunsAlongsideForAnother) {
     const InstalledCopy first(L"uhr-\u00e4\u00f6");
     const InstalledCopy other(L"other");
-    const Process running(first.Exe());
+    const std::wstring shortName = ShortPath(first.Exe());
+    ASSERT_NE(shortName, first.Exe());
+    const Process running =
+        GetParam().firstByShortName ? Process(StartThroughWinesLoader(shortName)) : Process(first.Exe());
     ASSERT_TRUE(running.WaitUntilStarted());
+    // Whatever name started it, the autostart value names the file by its path.
+    std::optional<std::wstring> runValue;
+    EXPECT_TRUE(WaitFor([&] { return (runValue = RunValue()) == L"\"" + first.Exe() + L"\""; }))
+        << Utf8(runValue.value_or(L"no value"));
 
     const Process second(GetParam().path(first, other), L" --one \"two words\"");
 
@@ -257,6 +267,15 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         SecondStart{"SamePathInOtherCase",
                     [](const InstalledCopy& first, const InstalledCopy&) { return UpperCase(first.Exe()); },
+                    false},
+        SecondStart{"SamePathBesideACopyStartedByItsShortName",
+                    [](const InstalledCopy& first, const InstalledCopy&) { return first.Exe(); }, false,
+                    true},
+        SecondStart{"ShortName",
+                    [](const InstalledCopy& first, const InstalledCopy&) { return ShortPath(first.Exe()); },
+                    false},
+        SecondStart{"PathWithoutLengthLimit",
+                    [](const InstalledCopy& first, const InstalledCopy&) { return L"\\\\?\\" + first.Exe(); },
                     false},
         SecondStart{"OtherPath", [](const InstalledCopy&, const InstalledCopy& other) { return other.Exe(); },
                     true}),
@@ -323,6 +342,46 @@ TEST_F(Velmora3ExeTest, AcceptsAHandOverAndLetsTheSessionEnd) {
         EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
     }
 }
+
+// The end of the session, or the Restart Manager closing the program for an installer: with the
+// reason and whether the session ends, whether the program ends as on Exit (its icon taken away,
+// exit code 0), or lets the system end it.
+struct SessionEnd {
+    const char* name;
+    LPARAM reason;
+    bool ends;
+    bool closesAsOnExit;
+};
+
+void PrintTo(const SessionEnd& end, std::ostream* out) {
+    *out << end.name;
+}
+
+class SessionEndTest : public StartedProgramTest, public testing::WithParamInterface<SessionEnd> {};
+
+TEST_P(SessionEndTest, TheProgramLetsItEndAndClosesAsOnExitOnlyForTheRestartManager) {
+    ASSERT_TRUE(WaitFor([&] { return TrayIconExists(main); }));
+
+    EXPECT_TRUE(EndSession(*program, GetParam().reason, GetParam().ends)) << "a window would not let it end";
+
+    if (GetParam().closesAsOnExit) {
+        ASSERT_TRUE(program->WaitForExit());
+        EXPECT_EQ(program->ExitCode(), 0u);
+        EXPECT_FALSE(TrayIconExists(main));
+    } else {
+        // Until the system ends it: it closes nothing itself, and its icon stays.
+        EXPECT_TRUE(program->Running());
+        EXPECT_TRUE(TrayIconExists(main));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Velmora3ExeTest, SessionEndTest,
+    testing::Values(SessionEnd{"Shutdown", 0, true, false},
+                    SessionEnd{"Logoff", static_cast<LPARAM>(ENDSESSION_LOGOFF), true, false},
+                    SessionEnd{"RestartManager", ENDSESSION_CLOSEAPP, true, true},
+                    SessionEnd{"RestartManagerCancelled", ENDSESSION_CLOSEAPP, false, false}),
+    [](const testing::TestParamInfo<SessionEnd>& caseInfo) { return caseInfo.param.name; });
 
 class CloseTest : public StartedProgramTest, public testing::WithParamInterface<const wchar_t*> {};
 
