@@ -296,7 +296,8 @@ public:
     virtual ~Application() = default;
 
     virtual void SetTitle(std::string_view title) = 0;
-    // The full path of the running executable.
+    // The full path of the running executable as the file system names it, whatever name it was
+    // started by (links, short names, another letter case resolved).
     virtual std::string ExeName() const = 0;
     // Whether Run shows the main form when the message loop starts (on by default).
     virtual void SetShowMainForm(bool show) = 0;
