@@ -11,14 +11,19 @@ entry=$XDG_CONFIG_HOME/autostart/mVk_vlmr3.desktop
 exec_of() { sed -n 's/^Exec=//p' "$entry"; }
 stop_program() { "$X11_DRIVER" close "$(leader_of "$1")" && ended_with "$1" 0; }
 
-# A copy whose path has a space and a quote in it, as a user's folder may.
+# A copy whose path has a space and a quote in it, as a user's folder may; started under a umask
+# that keeps files from others.
 folder="$DESKTOP_DIR/My \"Tools\""
 mkdir -p "$folder"
 cp "$VELMORA3" "$folder/velmora3"
+umask_before=$(umask)
+umask 077
 start_program "$folder/velmora3"
+umask "$umask_before"
 program=$STARTED
 check "the entry is written in \$XDG_CONFIG_HOME/autostart" wait_until 50 test -f "$entry"
 check "it is a valid Desktop Entry" desktop-file-validate "$entry"
+check "of mode 644, as the desktop's own entries are, whatever the umask" test "$(stat -c %a "$entry")" = 644
 check "it is an application entry with a name" grep -qx 'Type=Application' "$entry"
 check "whose TryExec names the program" grep -qxF "TryExec=$folder/velmora3" "$entry"
 check "a second start writes nothing" bash -c "before=\$(stat -c %Y.%i '$entry'); '$folder/velmora3'; [ \"\$(stat -c %Y.%i '$entry')\" = \"\$before\" ]"
