@@ -33,6 +33,15 @@ check "at the pointer" test "${at[1]}" -le $((readout[1] + 5)) -a $((at[1] + at[
 xdotool key Escape
 check "Escape closes it" wait_until 50 eval '! menu_open $program'
 
+# Pressed on the icon, dragged onto the first row (Show/Hide) and let go there: that row is chosen.
+icon=($(geometry_of "$(tray_icon)"))
+xdotool mousemove $((icon[0] + icon[2] / 2)) $((icon[1] + icon[3] / 2)) mousedown 3
+require "the press opens the menu" wait_until 50 menu_open "$program"
+menu=($(geometry_of "$(menu_window "$program")"))
+xdotool mousemove $((menu[0] + menu[2] / 2)) $((menu[1] + menu[3] / 8)) mouseup 3
+check "a press dragged onto a row and let go there chooses it" wait_until 50 hidden "$program"
+check "and closes the menu" wait_until 50 eval '! menu_open $program'
+
 open_menu "$program"
 xdotool key Down Down Down Up Return
 check "the arrow keys move between the rows and Enter chooses one (here About)" wait_until 50 about_open "$program"
