@@ -1,6 +1,7 @@
 #!/bin/bash
 # Tray hosts that take the icon without keeping it, beside a panel with no tray of its own: a tray
-# manager that never embeds the icon, and one that embeds it and destroys its socket a second later.
+# manager that never embeds the icon, one that embeds it and destroys its socket a second later, and
+# one that embeds it and a second later gives it back to the root.
 # One that gives the icon a new size a thousand times a second leaves the program most of its time
 # and a second start its hand-over.
 # The icon counts as in a tray only while a host holds it: the readout, hidden at start, shows
@@ -32,6 +33,8 @@ never_embeds() {
     start_program
     program=$STARTED
     check "a tray manager that never embeds: the dock request reaches it" wait_until 50 asked
+    check "for an icon of the design size, 24 by 24 at 96 dpi, where the tray says no size" \
+        grep -q '^dock 0x[0-9a-f]* 24x24$' "$tray_log"
     from_mark 8
     check "eight seconds on the readout still waits hidden" hidden "$program"
     check "ten seconds on it shows itself" wait_until 50 shown "$program"
@@ -74,6 +77,20 @@ drops() {
     has_tray_icon && shown "$program" || return
     click_icon 2
     check "and, held there, the readout can be hidden with a double click" wait_until 50 hidden "$program"
+}
+
+# gives_back: a tray manager that embeds the icon and a second later gives it back to the root, as a
+# host does that lets go of an icon and runs on.
+gives_back() {
+    start_program
+    program=$STARTED
+    require "the dock request reaches the tray manager that gives icons back" wait_until 50 asked
+    mark=$EPOCHREALTIME
+    check "a tray manager that gives the icon back: it shows a moment, embedded" wait_until 9 has_tray_icon
+    check "then it is back on the root, unmapped" wait_until 30 eval '! has_tray_icon'
+    from_mark 9
+    check "eight seconds after it was given back the readout still waits hidden" hidden "$program"
+    check "ten seconds after it shows itself" wait_until 50 shown "$program"
 }
 
 # cpu_ticks PID: the CPU time the process has had, in clock ticks.
@@ -138,6 +155,12 @@ require "the fake tray manager is gone" wait_until 50 eval '! "$X11_DRIVER" tray
 fake_tray drop
 drops
 stop "$program"
+desktop_panel_stop
+desktop_panel "$no_tray"
+fake_tray give-back
+gives_back
+stop "$program"
+stop "$tray"
 
 desktop_panel_stop
 require "tint2's tray is gone" wait_until 50 eval '! "$X11_DRIVER" tray'

@@ -4,12 +4,14 @@
 //   x11_driver close WINDOW    sends the close request (WM_PROTOCOLS / WM_DELETE_WINDOW)
 //   x11_driver tray            succeeds when a system tray host owns the screen's tray selection
 //   x11_driver viewable        prints how many top-level windows are on the screen (menus among them)
-//   x11_driver fake-tray ignore|drop|resize
+//   x11_driver fake-tray ignore|drop|give-back|resize
 //                              takes the screen's tray selection, announces itself as tray managers
-//                              do, and serves until SIGTERM, printing "dock ICON" for each dock
-//                              request: "ignore" never embeds an icon; "drop" embeds each in a
-//                              socket of its own and destroys the socket, icon and all, a second
-//                              later; "resize" embeds each and gives it a new size at random a
+//                              do, and serves until SIGTERM, printing "dock ICON WIDTHxHEIGHT" for
+//                              each dock request: "ignore" never embeds an icon; "drop" embeds each
+//                              in a socket of its own and destroys the socket, icon and all, a
+//                              second later; "give-back" embeds each and a second later unmaps it
+//                              and gives it back to the root, as a host that lets go of an icon
+//                              does; "resize" embeds each and gives it a new size at random a
 //                              thousand times a second
 //   x11_driver configures WINDOW SECONDS
 //                              prints how often the window is moved or resized in that time
@@ -131,7 +133,7 @@ void RequestStop(int) {
     stopRequested = 1;
 }
 
-enum class TrayMode { Ignore, Drop, Resize };
+enum class TrayMode { Ignore, Drop, GiveBack, Resize };
 
 int FakeTray(Display* display, TrayMode mode) {
     const Window root = DefaultRootWindow(display);
@@ -164,7 +166,12 @@ int FakeTray(Display* display, TrayMode mode) {
     sigaction(SIGTERM, &action, nullptr);
 
     using Clock = std::chrono::steady_clock;
-    std::vector<std::pair<Window, Clock::time_point>> sockets; // each with when it is destroyed
+    // Each embedded icon's socket and when the host lets go of the icon.
+    struct Embedded {
+        Window socket, icon;
+        Clock::time_point letGo;
+    };
+    std::vector<Embedded> sockets;
     std::vector<Window> resized;
     std::srand(1);
     while (!stopRequested) {
@@ -175,7 +182,9 @@ int FakeTray(Display* display, TrayMode mode) {
                 event.xclient.data.l[1] != SystemTrayRequestDock)
                 continue;
             const auto icon = static_cast<Window>(event.xclient.data.l[2]);
-            std::printf("dock 0x%lx\n", icon);
+            XWindowAttributes asked{};
+            XGetWindowAttributes(display, icon, &asked);
+            std::printf("dock 0x%lx %dx%d\n", icon, asked.width, asked.height);
             std::fflush(stdout);
             if (mode == TrayMode::Ignore)
                 continue;
@@ -188,23 +197,28 @@ int FakeTray(Display* display, TrayMode mode) {
             // The icon's _XEMBED_INFO asks to be mapped.
             XMapWindow(display, icon);
             XMapWindow(display, socket);
-            if (mode == TrayMode::Drop)
-                sockets.emplace_back(socket, Clock::now() + std::chrono::seconds(1));
-            else
+            if (mode == TrayMode::Resize)
                 resized.push_back(icon);
+            else
+                sockets.push_back({socket, icon, Clock::now() + std::chrono::seconds(1)});
         }
         for (const Window icon : resized) {
             const auto side = [] { return static_cast<unsigned>(1 + std::rand() % 300); };
             XResizeWindow(display, icon, side(), side());
         }
-        while (!sockets.empty() && sockets.front().second <= Clock::now()) {
-            XDestroyWindow(display, sockets.front().first);
+        while (!sockets.empty() && sockets.front().letGo <= Clock::now()) {
+            const Embedded& embedded = sockets.front();
+            if (mode == TrayMode::GiveBack) {
+                XUnmapWindow(display, embedded.icon);
+                XReparentWindow(display, embedded.icon, root, 0, 0);
+            }
+            XDestroyWindow(display, embedded.socket);
             sockets.erase(sockets.begin());
         }
         XFlush(display);
         timespec timeout{0, 1000000};
         if (!sockets.empty()) {
-            const auto left = std::max(std::chrono::nanoseconds(0), sockets.front().second - Clock::now());
+            const auto left = std::max(std::chrono::nanoseconds(0), sockets.front().letGo - Clock::now());
             timeout.tv_sec = static_cast<time_t>(left.count() / 1000000000);
             timeout.tv_nsec = static_cast<long>(left.count() % 1000000000);
         }
@@ -352,14 +366,16 @@ int main(int argc, char** argv) {
     const std::string mode = argc == 3 ? argv[2] : "";
     if (!(argc == 3 && (command == "leader" || command == "close")) &&
         !(argc == 2 && (command == "tray" || command == "viewable")) &&
-        !(command == "fake-tray" && (mode == "ignore" || mode == "drop" || mode == "resize")) &&
+        !(command == "fake-tray" &&
+          (mode == "ignore" || mode == "drop" || mode == "give-back" || mode == "resize")) &&
         !(command == "configures" && argc == 4) && !(command == "grab-pointer" && argc == 3) &&
         !(command == "dock" && (argc == 6 || argc == 18)) && !(command == "bait-selection" && argc == 3) &&
         !(command == "bait-drop" && argc == 4)) {
-        std::fprintf(stderr,
-                     "usage: x11_driver leader PID | close WINDOW | tray | viewable | fake-tray "
-                     "ignore|drop|resize | configures WINDOW SECONDS | grab-pointer SECONDS | dock X Y "
-                     "WIDTH HEIGHT [STRUT...] | bait-selection WINDOW | bait-drop WINDOW COUNT\n");
+        std::fprintf(
+            stderr,
+            "usage: x11_driver leader PID | close WINDOW | tray | viewable | fake-tray "
+            "ignore|drop|give-back|resize | configures WINDOW SECONDS | grab-pointer SECONDS | dock X Y "
+            "WIDTH HEIGHT [STRUT...] | bait-selection WINDOW | bait-drop WINDOW COUNT\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -371,9 +387,10 @@ int main(int argc, char** argv) {
     const int result =
         command == "configures"
             ? CountConfigures(display, std::strtoul(argv[2], nullptr, 0), std::strtod(argv[3], nullptr))
-        : command == "fake-tray"      ? FakeTray(display, mode == "drop"     ? TrayMode::Drop
-                                                          : mode == "resize" ? TrayMode::Resize
-                                                                             : TrayMode::Ignore)
+        : command == "fake-tray"      ? FakeTray(display, mode == "drop"        ? TrayMode::Drop
+                                                          : mode == "give-back" ? TrayMode::GiveBack
+                                                          : mode == "resize"    ? TrayMode::Resize
+                                                                                : TrayMode::Ignore)
         : command == "grab-pointer"   ? GrabPointer(display, std::strtod(argv[2], nullptr))
         : command == "dock"           ? Dock(display, argv + 2, argc - 2)
         : command == "bait-selection" ? BaitSelection(display, std::strtoul(argv[2], nullptr, 0))
