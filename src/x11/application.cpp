@@ -9,6 +9,7 @@
 #include "x11/monitors.hpp"
 #include "x11/properties.hpp"
 #include "x11/registry.hpp"
+#include "x11/tray_presence.hpp"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
@@ -104,7 +105,10 @@ X11Application::X11Application(int argc, char** argv)
     // The only children are openers of web pages, never waited for: let the kernel reap them.
     signal(SIGCHLD, SIG_IGN);
     ListenForEndSignals();
-    OpenBus(true);
+    m_tray = std::make_unique<TrayPresence>(
+        *this, DisplayContext{m_display, m_atoms, m_dpi},
+        TrayPresence::Events{.onHostChanged = [this] { TrayHostChanged(); },
+                             .onPanelMayMove = [this] { m_panelStale = true; }});
 }
 
 namespace {
@@ -154,7 +158,6 @@ X11Application::~X11Application() {
     if (m_endSignals)
         Fl::remove_fd(m_endSignals.get());
     Fl::remove_timeout(&X11Application::RunPosted, this);
-    Fl::remove_timeout(&X11Application::Reconnect, this);
     Fl::remove_system_handler(&X11Application::OnSystemEvent);
 }
 
@@ -269,9 +272,7 @@ void X11Application::RefreshPanel() {
         m_panelStale = true;
     }
     if (m_panelStale) {
-        const TrayWhereabouts tray{m_trayIcon && m_trayIcon->Embedded() ? m_trayIcon->window() : None,
-                                   m_watcher && m_watcher->Present()};
-        m_panel = FindPanel(m_display, m_atoms, m_monitors, tray);
+        m_panel = FindPanel(m_display, m_atoms, m_monitors, m_tray->Whereabouts());
         // A panel not found yet may appear without a word to us (a window manager that lists no
         // docks, a panel that is no X window): it is looked for again at every tick until then.
         m_panelStale = !m_panel || m_panel->guessed;
@@ -343,72 +344,19 @@ X11Application::CreatePopupMenu(std::vector<platform::MenuItemDesign> items) {
 }
 
 bool X11Application::NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& data) {
-    if (action == platform::NotifyAction::Modify)
-        return IconHeld();
-    m_statusItem.reset();
-    m_trayIcon.reset();
-    if (action == platform::NotifyAction::Delete)
-        return true;
     auto* form = static_cast<X11Form*>(data.window);
     const std::uint32_t message = data.callbackMessage;
     const std::uintptr_t id = data.id;
-    const auto deliver = [form, message, id](std::intptr_t mouse) {
-        platform::Message callback{message, id, mouse};
-        form->Deliver(callback);
-    };
-    if (m_watcher && m_watcher->Present()) {
-        // The host's primary click is the double click of a tray icon, and a host that asks for
-        // the menu gets the right press: the program's own rules answer both.
-        const X11PopupMenu* menu = form->ContextMenu();
-        m_statusItem = std::make_unique<StatusItem>(
-            *m_bus, std::string(data.Name()), std::string(data.Details()),
-            menu ? menu->Items() : std::vector<platform::MenuItemDesign>{},
-            StatusItem::Events{
-                .onActivate = [this, deliver] { Post([deliver] { deliver(platform::WmLButtonDblClk); }); },
-                .onContextMenu =
-                    [this, deliver](Point at) {
-                        Post([this, deliver, at] {
-                            m_menuRequestedAt = at;
-                            // No press of ours opened it: the menu's grab takes effect now.
-                            fl_event_time = CurrentTime;
-                            deliver(platform::WmRButtonDown);
-                            m_menuRequestedAt.reset();
-                        });
-                    },
-                .onMenuItem =
-                    [this, form](std::size_t index) {
-                        const X11PopupMenu* current = form->ContextMenu();
-                        if (current && index < current->Items().size() && current->Items()[index].onClick)
-                            Post(current->Items()[index].onClick);
-                    },
-                .onRefused =
-                    [this] {
-                        Post([this] {
-                            if (m_watcher)
-                                m_watcher->Refused();
-                            TrayHostChanged();
-                        });
-                    },
-            });
-        m_bus->Pump();
-        return true;
-    }
-    // A host that dropped the icon is not asked again: it would drop it again, as often as asked.
-    const Window manager = XGetSelectionOwner(m_display, m_atoms.netSystemTray);
-    if (manager == None || manager == m_droppedBy)
-        return false;
-    m_trayIcon = std::make_unique<TrayIcon>(DisplayContext{m_display, m_atoms, m_dpi}, manager,
-                                            std::string(data.Name()), data.tip, deliver, [this, manager] {
-                                                m_droppedBy = manager;
-                                                Post([this] { TrayHostChanged(); });
-                                            });
-    return true;
-}
-
-bool X11Application::IconHeld() const {
-    // Embedded and shown, or taken by a watcher with a host.
-    return m_statusItem ? m_statusItem->Registered() && m_watcher && m_watcher->Present()
-                        : m_trayIcon && m_trayIcon->Held();
+    return m_tray->Notify(action, data,
+                          {.deliver =
+                               [form, message, id](std::intptr_t mouse) {
+                                   platform::Message callback{message, id, mouse};
+                                   form->Deliver(callback);
+                               },
+                           .menu = [form]() -> const std::vector<platform::MenuItemDesign>* {
+                               const X11PopupMenu* menu = form->ContextMenu();
+                               return menu ? &menu->Items() : nullptr;
+                           }});
 }
 
 void X11Application::TrayHostChanged() {
@@ -417,37 +365,6 @@ void X11Application::TrayHostChanged() {
         platform::Message created{TaskbarCreated, 0, 0};
         Main()->Deliver(created);
     }
-}
-
-void X11Application::OpenBus(bool starting) {
-    // What comes from the bus reaches the program from the loop, never from inside a bus callback.
-    m_bus = SessionBus::Open([this] { Post([this] { LoseBus(); }); });
-    if (!m_bus)
-        return;
-    m_watcher = std::make_unique<NotifierWatcher>(
-        *m_bus, [this] { Post([this] { TrayHostChanged(); }); }, starting);
-    m_bus->Pump();
-}
-
-void X11Application::LoseBus() {
-    const bool itemLost = m_statusItem != nullptr;
-    m_statusItem.reset();
-    m_watcher.reset();
-    m_bus.reset();
-    // The icon leaves the watcher's tray for an XEmbed one; an XEmbed icon stays where it is.
-    if (itemLost)
-        TrayHostChanged();
-    else
-        m_panelStale = true;
-    Fl::add_timeout(ReconnectSeconds, &X11Application::Reconnect, this);
-}
-
-void X11Application::Reconnect(void* data) {
-    // A watcher with a host on the new connection takes the icon back, as one that comes later does.
-    auto& self = *static_cast<X11Application*>(data);
-    self.OpenBus(false);
-    if (!self.m_bus)
-        Fl::repeat_timeout(ReconnectSeconds, &X11Application::Reconnect, data);
 }
 
 std::string X11Application::DateTimeText(std::chrono::system_clock::time_point moment) const {
@@ -466,8 +383,8 @@ std::string X11Application::DateTimeText(std::chrono::system_clock::time_point m
 }
 
 Point X11Application::CursorPos() const {
-    if (m_menuRequestedAt)
-        return *m_menuRequestedAt;
+    if (const std::optional<Point> at = m_tray->MenuRequestedAt())
+        return *at;
     return PointerPosition(m_display);
 }
 
@@ -505,10 +422,10 @@ bool X11Application::MayMovePanel(const XEvent& event) const {
     case DestroyNotify:
         // A dock moved, resized, came or went; our own windows report their moves too.
         return event.xany.window != root && !fl_find(event.xany.window) &&
-               !(m_trayIcon && event.xany.window == m_trayIcon->window());
+               event.xany.window != m_tray->IconWindow();
     case ReparentNotify:
         // Our tray icon went into a panel, or out of one.
-        return m_trayIcon && event.xreparent.window == m_trayIcon->window();
+        return m_tray->IconWindow() != None && event.xreparent.window == m_tray->IconWindow();
     default:
         return false;
     }
@@ -540,27 +457,8 @@ bool X11Application::HandleEvent(const XEvent& event) {
         m_monitorsStale = true;
     if (MayMovePanel(event))
         m_panelStale = true;
-    if (m_trayIcon && m_trayIcon->Handle(event))
+    if (m_tray->HandleEvent(event))
         return true;
-    if (m_trayIcon && event.type == DestroyNotify && event.xdestroywindow.window == m_trayIcon->manager()) {
-        // The tray host has gone, and the icon with it; a new host announces itself. (The X server
-        // may give a new host the same window numbers.)
-        m_trayIcon.reset();
-        m_droppedBy = None;
-        TrayHostChanged();
-        return true;
-    }
-    if (event.type == ClientMessage && event.xclient.window == DefaultRootWindow(m_display) &&
-        event.xclient.message_type == m_atoms.manager &&
-        static_cast<Atom>(event.xclient.data.l[1]) == m_atoms.netSystemTray) {
-        m_droppedBy = None;
-        // An item a watcher holds stays where it is.
-        if (!(m_statusItem && IconHeld()))
-            TrayHostChanged();
-        else
-            m_panelStale = true;
-        return true;
-    }
     if (event.type == PropertyNotify && event.xproperty.atom == m_atoms.wmState && Main())
         Main()->WindowStateChanged(event.xproperty.window);
     if (event.type == MapNotify)

@@ -5,20 +5,19 @@
 // window (X11Form::FormWindow::handle: input held back while another form is modal, the context
 // menu and its shortcuts), the labels and buttons in form.cpp. Timers and posted handlers are
 // FLTK timeouts. Every X event also passes X11Application::HandleEvent first: the close request
-// on the application's own window, hints that the panel may have moved, the XEmbed tray icon
-// (tray.hpp) and tray hosts coming and going, and a form iconified by the window manager. A
-// StatusNotifierItem's calls come from the session bus (status_item.hpp) and are posted. What the
-// program is to hear goes to X11Form::Deliver, its window procedure, as Windows-numbered messages;
-// whatever runs the program's code goes through platform::Dispatch, the one catch site.
+// on the application's own window, hints that the panel may have moved, the tray (tray_presence.hpp:
+// the XEmbed icon of tray.hpp and tray hosts coming and going), and a form iconified by the window
+// manager. A StatusNotifierItem's calls come from the session bus (status_item.hpp) and are posted
+// by the tray too. What the program is to hear goes to X11Form::Deliver, its window procedure, as
+// Windows-numbered messages; whatever runs the program's code goes through platform::Dispatch, the
+// one catch site.
 
 #include "platform/application_base.hpp"
 #include "x11/atoms.hpp"
 #include "x11/bus.hpp"
 #include "x11/handles.hpp"
-#include "x11/status_item.hpp"
 #include "x11/taskbar.hpp"
 #include "x11/text.hpp"
-#include "x11/tray.hpp"
 
 #include <X11/Xlib.h>
 
@@ -31,6 +30,7 @@
 namespace velmora::x11 {
 
 class X11Form;
+class TrayPresence;
 
 class X11Application : public platform::ApplicationBase {
 public:
@@ -85,7 +85,6 @@ public:
 private:
     // Registered messages on Windows are numbered from 0xC000; this one needs no registering.
     static constexpr std::uint32_t TaskbarCreated = 0xC000;
-    static constexpr double ReconnectSeconds = 2.0;
 
     std::unique_ptr<platform::FormBase> NewForm(const platform::FormDesign& design,
                                                 platform::FormEvents events) override;
@@ -106,18 +105,8 @@ private:
     // what it stands on may have changed.
     void RefreshPanel();
     void MarkAsDialog(Window box);
-    // A tray host came or went (an XEmbed tray, a StatusNotifierWatcher): to the program, as to a
-    // Windows program, the taskbar was made anew, and it adds its icon again.
+    // A tray host came or went: the program is told the taskbar was made anew.
     void TrayHostChanged();
-    // The icon is in a tray: a host holds it.
-    bool IconHeld() const;
-    // Connects to the session bus and follows the watcher on it; at the start the first icon waits a
-    // moment for what the bus knows.
-    void OpenBus(bool starting);
-    // The connection failed: the icon does without it, and it is made again a moment later, and
-    // again after that while it cannot be had.
-    void LoseBus();
-    static void Reconnect(void* self);
     void ActivateMainForm();
     void CloseMainForm();
     // SIGTERM, SIGINT and SIGHUP (a session manager, Ctrl+C, a terminal's hang-up) end the program
@@ -144,15 +133,8 @@ private:
     bool m_panelStale = true;
     // RandR's first event number, to know its screen changes; 0 without RandR.
     int m_randrEvents = 0;
-    // The icon is a StatusNotifierItem while a watcher runs on the session bus, else an XEmbed icon.
-    std::unique_ptr<SessionBus> m_bus;
-    std::unique_ptr<NotifierWatcher> m_watcher;
-    std::unique_ptr<StatusItem> m_statusItem;
-    std::unique_ptr<TrayIcon> m_trayIcon;
-    // The tray manager that last let our icon go while it went on.
-    Window m_droppedBy = None;
-    // Where a tray host asked for the menu, while that request is handled.
-    std::optional<Point> m_menuRequestedAt;
+    // Made once the display is set up.
+    std::unique_ptr<TrayPresence> m_tray;
     bool m_toolWindow = false;
     UniqueFd m_endSignals;
     UniqueFd m_endSignalWriter;
