@@ -2,7 +2,6 @@
 
 #include "core/accelerators.hpp"
 #include "core/icon.hpp"
-#include "x11/double_click.hpp"
 
 #include <FL/Fl.H>
 
@@ -456,8 +455,7 @@ int StatusItem::OnItemCall(sd_bus_message* call, void* data, sd_bus_error*) {
     int x = 0, y = 0;
     if (member == "Activate") {
         // Hosts that activate on every click ask twice for a double click: one toggle for both.
-        const std::uint64_t now = SteadyMicroseconds() / 1000;
-        if (now - std::exchange(self.m_lastActivate, now) >= DoubleClickMs)
+        if (self.m_activations.Counts(static_cast<std::uint32_t>(SteadyMicroseconds() / 1000)))
             self.m_events.onActivate();
     } else if (member == "ContextMenu" && sd_bus_message_read(call, "ii", &x, &y) >= 0)
         self.m_events.onContextMenu({x, y});

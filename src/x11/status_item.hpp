@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/clicks.hpp"
 #include "core/dock.hpp"
 #include "platform/platform.hpp"
 #include "x11/bus.hpp"
@@ -142,8 +143,8 @@ private:
     std::vector<MenuEntry> m_menu;
     Events m_events;
     bool m_registered = false;
-    // When the host last asked for the primary action, in milliseconds of the monotonic clock.
-    std::uint64_t m_lastActivate = 0;
+    // The host's asks for the primary action, in milliseconds of the monotonic clock.
+    Activations m_activations;
     BusSlot m_item;
     BusSlot m_menuObject;
     BusSlot m_registration;

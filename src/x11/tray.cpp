@@ -2,7 +2,6 @@
 
 #include "core/dpi.hpp"
 #include "core/icon.hpp"
-#include "x11/double_click.hpp"
 #include "x11/properties.hpp"
 
 #include <FL/Fl.H>
@@ -25,8 +24,6 @@ namespace {
 
 constexpr long SystemTrayRequestDock = 0;
 constexpr long XembedMapped = 1;
-// A second press counts as a double click this near the first (and soon enough after it).
-constexpr int DoubleClickSlop = 4;
 constexpr double TipDelaySeconds = 0.6;
 // The icon's size when the tray host does not say, at 96 dpi: what toolkits' own tray icons ask for.
 constexpr int DesignIconSize = 24;
@@ -228,13 +225,9 @@ bool TrayIcon::Handle(const XEvent& event) {
         // that FLTK never saw must count, or the grab would come too late for the server.
         fl_event_time = press.time;
         if (press.button == Button1) {
-            const bool second = m_doubleClickArmed && press.time - m_lastLeftPress <= DoubleClickMs &&
-                                std::abs(press.x_root - m_lastLeftX) <= DoubleClickSlop &&
-                                std::abs(press.y_root - m_lastLeftY) <= DoubleClickSlop;
-            m_doubleClickArmed = !second;
-            m_lastLeftPress = press.time;
-            m_lastLeftX = press.x_root;
-            m_lastLeftY = press.y_root;
+            // The server's time is a 32-bit count of milliseconds, whatever the width of Time.
+            const bool second =
+                m_leftPresses.IsSecond(static_cast<std::uint32_t>(press.time), {press.x_root, press.y_root});
             m_onMouse(second ? platform::WmLButtonDblClk : platform::WmLButtonDown);
         } else if (press.button == Button3) {
             m_onMouse(platform::WmRButtonDown);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/clicks.hpp"
 #include "platform/platform.hpp"
 #include "x11/atoms.hpp"
 #include "x11/handles.hpp"
@@ -79,10 +80,7 @@ private:
     // When a face of a new size may next be made (on the monotonic clock, in seconds).
     double m_nextNewFace = 0;
     UniquePicture m_windowPicture;
-    Time m_lastLeftPress = 0;
-    int m_lastLeftX = 0;
-    int m_lastLeftY = 0;
-    bool m_doubleClickArmed = false;
+    DoubleClicks m_leftPresses;
     class TipWindow;
     std::unique_ptr<TipWindow> m_tipWindow;
 };
