@@ -4,6 +4,7 @@
 // (src/win32 over the Win32 API, src/x11 over FLTK and Xlib); the program sees nothing else.
 
 #include "core/accelerators.hpp"
+#include "core/claim.hpp"
 #include "core/dock.hpp"
 
 #include <chrono>
@@ -277,11 +278,12 @@ constexpr std::uint32_t KeyAllAccess = 0xF003F;
 // The per-user list of programs started at logon, below HKEY_CURRENT_USER.
 inline constexpr std::string_view RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-// How long a later copy waits for the running copy to take its arguments. A later copy whose call
-// has not been taken by then (the running copy stopped, say) throws Error with this text.
-constexpr std::chrono::seconds HandOverBound{10};
+// A later copy whose call the running copy has not taken within HandOverBound (it stopped, say)
+// throws Error with this text; one whose calls find no one to take them for NoOneBound, with the next.
 inline constexpr std::string_view UnansweredHandOver =
     "Another copy of this program seems to be running but did not answer within 10 seconds";
+inline constexpr std::string_view NoCallsTaken =
+    "A process of this user holds this program's single-instance name but takes no calls";
 
 // Held while this copy is the one copy of its executable path.
 class InstanceGuard {

@@ -1,11 +1,13 @@
 #include "win32/instance_guard.hpp"
 
 #include "core/instance_key.hpp"
+#include "platform/hand_over.hpp"
 #include "win32/text.hpp"
 #include "win32/unique_handle.hpp"
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
@@ -49,8 +51,8 @@ std::wstring ArgumentLines() {
     return lines;
 }
 
-// Whether the running copy took this copy's arguments before the deadline (a tick count).
-bool HandOver(HWND runningWindow, HWND applicationWindow, ULONGLONG deadline) {
+// Whether the running copy took this copy's arguments before the deadline.
+bool HandOver(HWND runningWindow, HWND applicationWindow, std::chrono::steady_clock::time_point deadline) {
     // Asynchronously: a window of another thread would otherwise be restored by a message sent to a
     // copy that may not answer.
     if (IsIconic(runningWindow))
@@ -58,12 +60,13 @@ bool HandOver(HWND runningWindow, HWND applicationWindow, ULONGLONG deadline) {
     SetForegroundWindow(runningWindow);
     std::wstring lines = ArgumentLines();
     COPYDATASTRUCT data{0, static_cast<DWORD>((lines.size() + 1) * sizeof(wchar_t)), lines.data()};
-    const ULONGLONG now = GetTickCount64();
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     // Blocking: while it waits, this copy's own half-made windows take no messages. A running copy
     // that does not answer in time is not waited for longer.
     return SendMessageTimeoutW(runningWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(applicationWindow),
                                reinterpret_cast<LPARAM>(&data), SMTO_BLOCK,
-                               static_cast<UINT>(deadline > now ? deadline - now : 0), nullptr) != 0;
+                               static_cast<UINT>(std::max<long long>(left.count(), 0)), nullptr) != 0;
 }
 
 // The running copy's application window, or null once this copy has taken the place itself.
@@ -96,23 +99,20 @@ std::unique_ptr<platform::InstanceGuard> ClaimInstance(std::wstring_view exePath
     KernelHandle lock(CreateMutexW(nullptr, FALSE, ObjectName(L"Lock", exePath).c_str()));
     if (!lock)
         throw platform::Error(LastErrorText());
-    const ULONGLONG deadline =
-        GetTickCount64() +
-        std::chrono::duration_cast<std::chrono::milliseconds>(platform::HandOverBound).count();
-    // Until this copy holds the place or the copy that holds it has taken the call: a copy that ends
-    // meanwhile leaves the place to the next try.
-    for (;;) {
-        KernelHandle record;
-        const HWND runningWindow = TakeOrFind(lock, record, exePath, applicationWindow);
-        if (!runningWindow)
-            return std::make_unique<Guard>(std::move(lock), std::move(record));
-        // Let go first: should the running copy end meanwhile, the next start finds no record of it.
-        record = KernelHandle();
-        if (HandOver(runningWindow, applicationWindow, deadline))
-            return nullptr;
-        if (IsWindow(runningWindow) || GetTickCount64() >= deadline)
-            throw platform::Error(std::string(platform::UnansweredHandOver));
-    }
+    return platform::ClaimOrHandOver(
+        [&](std::chrono::steady_clock::time_point deadline, std::unique_ptr<platform::InstanceGuard>& held) {
+            KernelHandle record;
+            const HWND runningWindow = TakeOrFind(lock, record, exePath, applicationWindow);
+            if (!runningWindow) {
+                held = std::make_unique<Guard>(std::move(lock), std::move(record));
+                return ClaimTry::Held;
+            }
+            // Let go first: should the running copy end meanwhile, the next start finds no record of it.
+            record = KernelHandle();
+            if (HandOver(runningWindow, applicationWindow, deadline))
+                return ClaimTry::Taken;
+            return IsWindow(runningWindow) ? ClaimTry::Unanswered : ClaimTry::NoOne;
+        });
 }
 
 } // namespace velmora::win32

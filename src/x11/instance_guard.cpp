@@ -1,6 +1,7 @@
 #include "x11/instance_guard.hpp"
 
 #include "core/instance_key.hpp"
+#include "platform/hand_over.hpp"
 #include "x11/handles.hpp"
 
 #include <FL/Fl.H>
@@ -20,7 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <thread>
 
 namespace velmora::x11 {
 
@@ -28,11 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The running copy gives a later copy as long to finish its call as that copy waits for the answer.
-using platform::HandOverBound;
-// The first copy binds its name, then listens: calls refused in between are tried again this long.
-constexpr std::chrono::seconds RefusedBound{2};
-constexpr std::chrono::milliseconds RetryPause{20};
 // Calls the running copy reads at once; later ones wait in the listen queue.
 constexpr std::size_t MaxCalls = 8;
 // The running copy's answer once it has taken a call's arguments.
@@ -194,29 +189,27 @@ bool WaitFor(int fd, short events, Clock::time_point deadline) {
     }
 }
 
-enum class Answer { Taken, Refused, Unanswered };
-
 // One call to the copy on the name: the arguments sent, then its answer awaited, by the deadline.
-Answer CallRunningCopy(const SocketName& name, const std::string& message, Clock::time_point deadline) {
+ClaimTry CallRunningCopy(const SocketName& name, const std::string& message, Clock::time_point deadline) {
     const UniqueFd fd = NewSocket();
     if (connect(fd.get(), Address(name), name.length) != 0) {
         // No one listening, or no socket file yet (the copy holding the lock is about to make it).
         if (errno == ECONNREFUSED || errno == ENOENT)
-            return Answer::Refused;
+            return ClaimTry::NoOne;
         // A full listen queue: the running copy is not taking calls now.
         if (errno == EAGAIN)
-            return Answer::Unanswered;
+            return ClaimTry::Busy;
         throw platform::Error(std::string("Cannot call the running copy: ") + std::strerror(errno));
     }
     if (!PeerIsThisUser(fd.get()))
         throw platform::Error("Another user's process holds this program's single-instance name");
     for (std::size_t sent = 0; sent < message.size();) {
         if (!WaitFor(fd.get(), POLLOUT, deadline))
-            return Answer::Unanswered;
+            return ClaimTry::Busy;
         // The running copy may close without reading; that is no reason to die of SIGPIPE.
         const ssize_t wrote = send(fd.get(), message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
         if (wrote < 0 && errno != EAGAIN && errno != EINTR)
-            return Answer::Unanswered;
+            return ClaimTry::Busy;
         if (wrote > 0)
             sent += static_cast<std::size_t>(wrote);
     }
@@ -224,8 +217,8 @@ Answer CallRunningCopy(const SocketName& name, const std::string& message, Clock
     char answer = 0;
     return WaitFor(fd.get(), POLLIN, deadline) && recv(fd.get(), &answer, 1, 0) == 1 &&
                    answer == Acknowledgement
-               ? Answer::Taken
-               : Answer::Unanswered;
+               ? ClaimTry::Taken
+               : ClaimTry::Busy;
 }
 
 // Listens on the meeting place, for this copy is the running one now.
@@ -274,26 +267,11 @@ std::unique_ptr<platform::InstanceGuard> ClaimInstanceSocket(platform::Applicati
     std::string message;
     for (const std::string& argument : arguments)
         message += argument + '\n';
-    const Clock::time_point deadline = Clock::now() + HandOverBound;
-    std::optional<Clock::time_point> refusedSince;
-    // Until this copy holds the place or the copy that holds it has taken the call: a copy that ends
-    // meanwhile leaves the place to the next try.
-    for (;; std::this_thread::sleep_for(RetryPause)) {
-        if (std::unique_ptr<platform::InstanceGuard> guard = TryToHold(application, place, onActivate))
-            return guard;
-        const Answer answer = CallRunningCopy(place.socket, message, deadline);
-        if (answer == Answer::Taken)
-            return nullptr;
-        const Clock::time_point now = Clock::now();
-        if (answer == Answer::Refused) {
-            refusedSince = refusedSince.value_or(now);
-            if (now - *refusedSince >= RefusedBound)
-                throw platform::Error(
-                    "A process of this user holds this program's single-instance name but takes no calls");
-        }
-        if (now >= deadline)
-            throw platform::Error(std::string(platform::UnansweredHandOver));
-    }
+    return platform::ClaimOrHandOver(
+        [&](Clock::time_point deadline, std::unique_ptr<platform::InstanceGuard>& held) {
+            held = TryToHold(application, place, onActivate);
+            return held ? ClaimTry::Held : CallRunningCopy(place.socket, message, deadline);
+        });
 }
 
 } // namespace velmora::x11
