@@ -197,26 +197,25 @@ bool TrayIcon::Handle(const XEvent& event) {
             AskToDraw();
         }
         break;
-    case ReparentNotify: {
+    case ReparentNotify:
         // Into the host's socket, or given back to the root: a host that lets go of the icon
         // without ending has dropped it.
-        const bool embedded = event.xreparent.parent != DefaultRootWindow(m_display);
-        if (std::exchange(m_embedded, embedded) && !embedded)
+        if (m_state.Lost(event.xreparent.parent != DefaultRootWindow(m_display) ? IconEvent::Embedded
+                                                                                : IconEvent::GivenBack))
             m_onLost();
         break;
-    }
     case MapNotify:
-        m_mapped = true;
+        m_state.Lost(IconEvent::Mapped);
         break;
     case UnmapNotify:
-        m_mapped = false;
+        m_state.Lost(IconEvent::Unmapped);
         break;
     case DestroyNotify:
         // Destroyed with the host's socket, and the picture drawn on it with it.
-        m_embedded = m_mapped = false;
         m_windowPicture.Forget();
         m_window.Forget();
-        m_onLost();
+        if (m_state.Lost(IconEvent::Destroyed))
+            m_onLost();
         break;
     case ButtonPress: {
         HideTip();
@@ -256,27 +255,27 @@ bool TrayIcon::Handle(const XEvent& event) {
 
 bool TrayIcon::EmbedderShows() const {
     const Window root = DefaultRootWindow(m_display);
+    std::vector<EmbedderWindow> line;
     for (Window window = m_window.get(); window != root;) {
         XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(m_display, window, &attributes) || attributes.map_state != IsViewable)
+        if (!XGetWindowAttributes(m_display, window, &attributes))
             return false;
         const std::vector<long> opacity =
             WindowProperty(m_display, window, m_atoms.netWmWindowOpacity, XA_CARDINAL);
-        if (!opacity.empty() && (opacity[0] & 0xFFFFFFFF) == 0)
-            return false;
+        line.push_back(
+            {attributes.map_state == IsViewable, !opacity.empty() && (opacity[0] & 0xFFFFFFFF) == 0});
         Window rootReturn = 0, parent = None, *children = nullptr;
         unsigned int count = 0;
         if (!XQueryTree(m_display, window, &rootReturn, &parent, &children, &count))
             return false;
         if (children)
             XFree(children);
-        if (parent == root) {
-            // The outermost of them, on the screen.
-            const int width = DisplayWidth(m_display, DefaultScreen(m_display));
-            const int height = DisplayHeight(m_display, DefaultScreen(m_display));
-            return attributes.x < width && attributes.y < height && attributes.x + attributes.width > 0 &&
-                   attributes.y + attributes.height > 0;
-        }
+        if (parent == root)
+            return velmora::EmbedderShows(line,
+                                          {attributes.x, attributes.y, attributes.x + attributes.width,
+                                           attributes.y + attributes.height},
+                                          {0, 0, DisplayWidth(m_display, DefaultScreen(m_display)),
+                                           DisplayHeight(m_display, DefaultScreen(m_display))});
         window = parent;
     }
     return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clicks.hpp"
+#include "core/embedded_icon.hpp"
 #include "platform/platform.hpp"
 #include "x11/atoms.hpp"
 #include "x11/handles.hpp"
@@ -34,8 +35,8 @@ public:
     // The host has embedded the icon, and shows it: it and every window it lies in are mapped, on
     // the screen and not made wholly transparent (as a proxy that passes icons on to a watcher
     // keeps them, out of sight).
-    bool Embedded() const { return m_embedded; }
-    bool Held() const { return m_embedded && m_mapped && EmbedderShows(); }
+    bool Embedded() const { return m_state.Embedded(); }
+    bool Held() const { return m_state.MappedInHost() && EmbedderShows(); }
     // Takes the events meant for the icon; false for any other.
     bool Handle(const XEvent& event);
 
@@ -66,8 +67,7 @@ private:
     std::string m_tip;
     std::function<void(std::intptr_t)> m_onMouse;
     std::function<void()> m_onLost;
-    bool m_embedded = false;
-    bool m_mapped = false;
+    EmbeddedIcon m_state;
     Visual* m_visual; // the host's alpha visual, or null for the screen's own
     UniqueColormap m_colormap;
     // The window's size as the host last set it.
