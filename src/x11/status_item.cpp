@@ -246,7 +246,7 @@ int NotifierWatcher::OnOwnerAnswer(sd_bus_message* reply, void* data, sd_bus_err
     const char* owner = nullptr;
     if (!sd_bus_message_is_method_error(reply, nullptr) && sd_bus_message_read(reply, "s", &owner) >= 0 &&
         owner) {
-        self.m_owner = owner;
+        self.m_presence.OwnerChanged(owner);
         self.AskForHost();
     }
     return 0;
@@ -259,7 +259,7 @@ void NotifierWatcher::AskForHost() {
 }
 
 void NotifierWatcher::SetHostRegistered(bool registered) {
-    if (std::exchange(m_hostRegistered, registered) != registered)
+    if (m_presence.HostRegistered(registered))
         Changed();
 }
 
@@ -278,16 +278,12 @@ int NotifierWatcher::OnOwnerChanged(sd_bus_message* message, void* data, sd_bus_
         sd_bus_message_read(message, "sss", &name, &previous, &owner) < 0 || !name ||
         std::string_view(name) != WatcherName || !owner)
         return 0;
-    // A watcher that has gone took our item with it; a new one counts once it says it has a host.
-    const bool present = self.Present();
-    self.m_owner = owner;
-    self.m_refused = false;
-    self.m_hostRegistered = false;
+    const bool changed = self.m_presence.OwnerChanged(owner);
     self.m_hostQuery = BusSlot();
     self.m_askAgainSeconds = 0;
-    if (!self.m_owner.empty())
+    if (*owner != '\0')
         self.AskForHost();
-    if (present)
+    if (changed)
         self.Changed();
     return 0;
 }
@@ -296,7 +292,7 @@ int NotifierWatcher::OnHostSignal(sd_bus_message* message, void* data, sd_bus_er
     auto& self = *static_cast<NotifierWatcher*>(data);
     const char* sender = sd_bus_message_get_sender(message);
     const std::string_view member = sd_bus_message_get_member(message);
-    if (!sender || sender != self.m_owner)
+    if (!sender || sender != self.m_presence.Owner())
         return 0;
     if (member == "StatusNotifierHostRegistered")
         self.SetHostRegistered(true);
@@ -331,7 +327,8 @@ int NotifierWatcher::OnNamesAnswer(sd_bus_message* reply, void* data, sd_bus_err
         return 0;
     const char* name = nullptr;
     while (sd_bus_message_read(reply, "s", &name) > 0)
-        self.HostName(name, true);
+        if (self.m_presence.NameChanged(name, true))
+            self.Changed();
     return 0;
 }
 
@@ -341,30 +338,15 @@ int NotifierWatcher::OnHostNameChanged(sd_bus_message* message, void* data, sd_b
     const char* sender = sd_bus_message_get_sender(message);
     const char *name = nullptr, *previous = nullptr, *owner = nullptr;
     if (sender && std::string_view(sender) == "org.freedesktop.DBus" &&
-        sd_bus_message_read(message, "sss", &name, &previous, &owner) >= 0 && name && owner)
-        self.HostName(name, *owner != '\0');
+        sd_bus_message_read(message, "sss", &name, &previous, &owner) >= 0 && name && owner &&
+        self.m_presence.NameChanged(name, *owner != '\0'))
+        self.Changed();
     return 0;
-}
-
-void NotifierWatcher::HostName(std::string_view name, bool owned) {
-    if (!name.starts_with("org.kde.StatusNotifierHost-") &&
-        !name.starts_with("org.freedesktop.StatusNotifierHost-"))
-        return;
-    const bool present = Present();
-    if (!owned) {
-        if (const auto known = m_hostNames.find(name); known != m_hostNames.end())
-            m_hostNames.erase(known);
-    } else {
-        m_hostNames.emplace(name);
-        m_hostNamesSeen = true;
-    }
-    if (Present() != present)
-        Changed();
 }
 
 void NotifierWatcher::OnAskAgain(void* data) {
     auto& self = *static_cast<NotifierWatcher*>(data);
-    if (self.m_owner.empty() || self.m_hostQuery)
+    if (self.m_presence.Owner().empty() || self.m_hostQuery)
         return;
     self.AskForHost();
     self.m_bus.Pump();

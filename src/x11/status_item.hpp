@@ -2,13 +2,13 @@
 
 #include "core/clicks.hpp"
 #include "core/dock.hpp"
+#include "core/notifier_watcher.hpp"
 #include "platform/platform.hpp"
 #include "x11/bus.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,15 +28,10 @@ public:
     NotifierWatcher& operator=(const NotifierWatcher&) = delete;
     ~NotifierWatcher();
 
-    // A watcher runs with a host, and has not turned our item down. The host is the watcher's word,
-    // and, once hosts have been seen on the bus by their names, one of them there: a watcher may go
-    // on saying it has a host after the host has gone (KDE's, without Plasma's shell).
-    bool Present() const {
-        return !m_owner.empty() && m_hostRegistered && !m_refused &&
-               (!m_hostNamesSeen || !m_hostNames.empty());
-    }
+    // A watcher runs with a host, and has not turned our item down (WatcherPresence).
+    bool Present() const { return m_presence.Present(); }
     // The watcher that runs now turned the item down: it counts as none until another one runs.
-    void Refused() { m_refused = true; }
+    void Refused() { m_presence.Refused(); }
 
 private:
     static int OnOwnerAnswer(sd_bus_message* reply, void* self, sd_bus_error* error);
@@ -45,8 +40,6 @@ private:
     static int OnHostAnswer(sd_bus_message* reply, void* self, sd_bus_error* error);
     static int OnNamesAnswer(sd_bus_message* reply, void* self, sd_bus_error* error);
     static int OnHostNameChanged(sd_bus_message* message, void* self, sd_bus_error* error);
-    // Takes a name's coming or going, if it is a host's.
-    void HostName(std::string_view name, bool owned);
     // Asks the watcher whether a host is registered with it; the answer comes from the bus.
     void AskForHost();
     // A watcher that could not say (one that has its name before its object) is asked again a
@@ -57,14 +50,8 @@ private:
 
     SessionBus& m_bus;
     std::function<void()> m_onChange;
-    std::string m_owner;
-    bool m_hostRegistered = false;
-    bool m_refused = false;
+    WatcherPresence m_presence;
     double m_askAgainSeconds = 0;
-    // The hosts' own names on the bus (org.kde.StatusNotifierHost-PID and the like), and whether any
-    // has been seen.
-    std::set<std::string, std::less<>> m_hostNames;
-    bool m_hostNamesSeen = false;
     BusSlot m_ownerMatch;
     BusSlot m_hostMatch;
     BusSlot m_kdeNamesMatch;
