@@ -168,6 +168,22 @@ host="a watcher that appears later"
 check "a watcher that appears later gets the item" wait_until 50 registered "$program"
 check "and the XEmbed icon goes" wait_until 50 eval '! has_tray_icon'
 
+# An XEmbed tray that comes while the watcher holds the item (tint2 started again) leaves the item
+# where it is: it registers no second time.
+dbus-monitor --session "type='method_call',interface='org.kde.StatusNotifierWatcher',member='RegisterStatusNotifierItem'" \
+    >"$DESKTOP_DIR/registrations" 2>&1 &
+monitor=$!
+require "the bus's monitor listens" wait_until 50 grep -q NameAcquired "$DESKTOP_DIR/registrations"
+tray_config=$(desktop_panel_config top 30)
+desktop_panel_stop
+desktop_panel "$tray_config"
+# The program takes a tray's announcement at its next turn, and would register at once: two of its
+# one-second ticks show that it does not.
+sleep 2
+kill "$monitor" && wait "$monitor" 2>/dev/null
+check "a tray that comes while the watcher holds the item leaves it there" \
+    eval '! grep -q RegisterStatusNotifierItem "$DESKTOP_DIR/registrations" && registered $program && ! has_tray_icon'
+
 # The session bus goes: the icon goes back to the XEmbed tray, without a word.
 kill "$DESKTOP_BUS_PID"
 check "without the session bus the icon is an XEmbed icon again" wait_until 50 has_tray_icon
