@@ -27,11 +27,12 @@ void JoinGroup(Display* display, const Atoms& atoms, Window window, Window leade
 // nothing more, transient for the program's leader window and in its group.
 void SetDialogHints(Display* display, const Atoms& atoms, Window dialog, Window leader);
 
-// The program's X error policy, for the whole process: an error about a window that has gone under
-// us (another client's window, a window manager or a tray host that has just ended) is expected,
-// and passed over, since every request about other clients' windows is checked by its result; any
-// other error is reported on stderr and the program goes on. A lost connection to the server (its
-// end, the session's) ends the program with exit code 0 and one line on stderr.
+// The program's X error policy, for the whole process, for the errors no ErrorTrap takes: an error
+// about a window that has gone under us (another client's window, a window manager or a tray host
+// that has just ended) is expected, and passed over, since every request about other clients'
+// windows is checked by its result or by a trap; any other error is reported on stderr and the
+// program goes on. A lost connection to the server (its end, the session's) ends the program with
+// exit code 0 and one line on stderr.
 void SetXErrorPolicy(Display* display);
 
 } // namespace velmora::x11

@@ -60,7 +60,22 @@ int ReadWanted(sd_bus_message* call, unsigned& wanted) {
     }
     if (!named)
         wanted = AllProperties;
-    return r < 0 ? r : sd_bus_message_exit_container(call);
+    if (r < 0)
+        return r;
+    return sd_bus_message_exit_container(call);
+}
+
+// Appends a container of the type and contents given, filled by append(), which returns a negative
+// error of sd-bus's as they do.
+template <typename Append>
+int AppendContainer(sd_bus_message* reply, char type, const char* contents, Append&& append) {
+    int r = sd_bus_message_open_container(reply, type, contents);
+    if (r < 0)
+        return r;
+    r = append();
+    if (r < 0)
+        return r;
+    return sd_bus_message_close_container(reply);
 }
 
 // A caption with its accelerator marked by '&', in dbusmenu's spelling: '_' before the mnemonic,
@@ -159,25 +174,25 @@ const std::vector<std::vector<std::uint8_t>>& Pixmaps() {
 
 // Appends them as a(iiay).
 int AppendPixmaps(sd_bus_message* reply) {
-    int r = sd_bus_message_open_container(reply, 'a', "(iiay)");
-    for (std::size_t face = 0; face < std::size(PixmapSizes); ++face) {
-        const int size = PixmapSizes[face];
-        const std::vector<std::uint8_t>& argb = Pixmaps()[face];
-        if (r >= 0)
-            r = sd_bus_message_open_container(reply, 'r', "iiay");
-        if (r >= 0)
-            r = sd_bus_message_append(reply, "ii", size, size);
-        if (r >= 0)
-            r = sd_bus_message_append_array(reply, 'y', argb.data(), argb.size());
-        if (r >= 0)
-            r = sd_bus_message_close_container(reply);
-    }
-    return r >= 0 ? sd_bus_message_close_container(reply) : r;
+    return AppendContainer(reply, 'a', "(iiay)", [reply] {
+        for (std::size_t face = 0; face < std::size(PixmapSizes); ++face) {
+            const int appended = AppendContainer(reply, 'r', "iiay", [reply, face] {
+                const int size = PixmapSizes[face];
+                const std::vector<std::uint8_t>& argb = Pixmaps()[face];
+                const int r = sd_bus_message_append(reply, "ii", size, size);
+                if (r < 0)
+                    return r;
+                return sd_bus_message_append_array(reply, 'y', argb.data(), argb.size());
+            });
+            if (appended < 0)
+                return appended;
+        }
+        return 0;
+    });
 }
 
 int AppendNoPixmaps(sd_bus_message* reply) {
-    const int r = sd_bus_message_open_container(reply, 'a', "(iiay)");
-    return r >= 0 ? sd_bus_message_close_container(reply) : r;
+    return AppendContainer(reply, 'a', "(iiay)", [] { return 0; });
 }
 
 std::uint64_t SteadyMicroseconds() {
@@ -401,16 +416,16 @@ int StatusItem::ItemProperty(sd_bus*, const char*, const char*, const char* prop
         return AppendPixmaps(reply);
     if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap")
         return AppendNoPixmaps(reply);
-    if (name == "ToolTip") {
-        int r = sd_bus_message_open_container(reply, 'r', "sa(iiay)ss");
-        if (r >= 0)
-            r = sd_bus_message_append(reply, "s", "");
-        if (r >= 0)
+    if (name == "ToolTip")
+        return AppendContainer(reply, 'r', "sa(iiay)ss", [reply, &self] {
+            int r = sd_bus_message_append(reply, "s", "");
+            if (r < 0)
+                return r;
             r = AppendNoPixmaps(reply);
-        if (r >= 0)
-            r = sd_bus_message_append(reply, "ss", self.m_name.c_str(), self.m_details.c_str());
-        return r >= 0 ? sd_bus_message_close_container(reply) : r;
-    }
+            if (r < 0)
+                return r;
+            return sd_bus_message_append(reply, "ss", self.m_name.c_str(), self.m_details.c_str());
+        });
     if (name == "ItemIsMenu")
         return sd_bus_message_append(reply, "b", 0);
     if (name == "Menu")
@@ -463,54 +478,57 @@ int StatusItem::AppendValue(sd_bus_message* reply, int id, std::string_view name
     if (name == "label")
         return sd_bus_message_append(reply, "v", "s", entry.label.c_str());
     // The shortcut: one key combination, its modifiers and then its key.
-    int r = sd_bus_message_open_container(reply, 'v', "aas");
-    if (r >= 0)
-        r = sd_bus_message_open_container(reply, 'a', "as");
-    if (r >= 0)
-        r = sd_bus_message_open_container(reply, 'a', "s");
-    for (const std::string& key : entry.shortcut)
-        if (r >= 0)
-            r = sd_bus_message_append(reply, "s", key.c_str());
-    for (int level = 0; level < 3 && r >= 0; ++level)
-        r = sd_bus_message_close_container(reply);
-    return r;
+    const auto keys = [reply, &entry] {
+        for (const std::string& key : entry.shortcut)
+            if (const int r = sd_bus_message_append(reply, "s", key.c_str()); r < 0)
+                return r;
+        return 0;
+    };
+    return AppendContainer(reply, 'v', "aas", [reply, &keys] {
+        return AppendContainer(reply, 'a', "as",
+                               [reply, &keys] { return AppendContainer(reply, 'a', "s", keys); });
+    });
 }
 
 int StatusItem::AppendProperties(sd_bus_message* reply, int id, unsigned wanted) const {
     const unsigned listed = Properties(id) & wanted;
-    int r = sd_bus_message_open_container(reply, 'a', "{sv}");
-    for (std::size_t i = 0; i < std::size(PropertyNames) && r >= 0; ++i) {
-        if (!(listed & 1u << i))
-            continue;
-        r = sd_bus_message_open_container(reply, 'e', "sv");
-        if (r >= 0)
-            r = sd_bus_message_append(reply, "s", PropertyNames[i]);
-        if (r >= 0)
-            r = AppendValue(reply, id, PropertyNames[i]);
-        if (r >= 0)
-            r = sd_bus_message_close_container(reply);
-    }
-    return r >= 0 ? sd_bus_message_close_container(reply) : r;
+    return AppendContainer(reply, 'a', "{sv}", [this, reply, id, listed] {
+        for (std::size_t i = 0; i < std::size(PropertyNames); ++i) {
+            if (!(listed & 1u << i))
+                continue;
+            const int appended = AppendContainer(reply, 'e', "sv", [this, reply, id, i] {
+                const int r = sd_bus_message_append(reply, "s", PropertyNames[i]);
+                if (r < 0)
+                    return r;
+                return AppendValue(reply, id, PropertyNames[i]);
+            });
+            if (appended < 0)
+                return appended;
+        }
+        return 0;
+    });
 }
 
 int StatusItem::AppendLayout(sd_bus_message* reply, int id, unsigned wanted, bool children) const {
-    int r = sd_bus_message_open_container(reply, 'r', "ia{sv}av");
-    if (r >= 0)
-        r = sd_bus_message_append(reply, "i", id);
-    if (r >= 0)
+    const auto childLayouts = [this, reply, wanted, children] {
+        for (int child = 1; children && child <= static_cast<int>(m_menu.size()); ++child) {
+            const int appended = AppendContainer(reply, 'v', "(ia{sv}av)", [this, reply, wanted, child] {
+                return AppendLayout(reply, child, wanted, false);
+            });
+            if (appended < 0)
+                return appended;
+        }
+        return 0;
+    };
+    return AppendContainer(reply, 'r', "ia{sv}av", [this, reply, id, wanted, &childLayouts] {
+        int r = sd_bus_message_append(reply, "i", id);
+        if (r < 0)
+            return r;
         r = AppendProperties(reply, id, wanted);
-    if (r >= 0)
-        r = sd_bus_message_open_container(reply, 'a', "v");
-    for (int child = 1; children && r >= 0 && child <= static_cast<int>(m_menu.size()); ++child) {
-        r = sd_bus_message_open_container(reply, 'v', "(ia{sv}av)");
-        if (r >= 0)
-            r = AppendLayout(reply, child, wanted, false);
-        if (r >= 0)
-            r = sd_bus_message_close_container(reply);
-    }
-    if (r >= 0)
-        r = sd_bus_message_close_container(reply);
-    return r >= 0 ? sd_bus_message_close_container(reply) : r;
+        if (r < 0)
+            return r;
+        return AppendContainer(reply, 'a', "v", childLayouts);
+    });
 }
 
 bool StatusItem::Clicks(int id, std::string_view event) const {
@@ -523,53 +541,58 @@ int StatusItem::OnMenuCall(sd_bus_message* call, void* data, sd_bus_error* error
     const auto& self = *static_cast<const StatusItem*>(data);
     BusMessage reply;
     int r = sd_bus_message_new_method_return(call, reply.out());
-    if (r >= 0)
-        r = (self.*method)(call, reply.get(), error);
+    if (r < 0)
+        return r;
     // An error set in the error (a negative result) becomes the error reply.
-    return r < 0 ? r : sd_bus_send(nullptr, reply.get(), nullptr);
+    r = (self.*method)(call, reply.get(), error);
+    if (r < 0)
+        return r;
+    return sd_bus_send(nullptr, reply.get(), nullptr);
 }
 
 int StatusItem::GetLayout(sd_bus_message* call, sd_bus_message* reply, sd_bus_error* error) const {
     int parent = 0, depth = 0;
     unsigned wanted = 0;
-    int r = sd_bus_message_read(call, "ii", &parent, &depth);
-    if (r >= 0)
-        r = ReadWanted(call, wanted);
-    if (r < 0 || !Known(parent))
+    if (sd_bus_message_read(call, "ii", &parent, &depth) < 0 || ReadWanted(call, wanted) < 0 ||
+        !Known(parent))
         return NoSuchItem(error);
     // The menu never changes, so its layout keeps its first revision.
-    r = sd_bus_message_append(reply, "u", 1u);
-    return r < 0 ? r : AppendLayout(reply, parent, wanted, parent == 0 && depth != 0);
+    const int r = sd_bus_message_append(reply, "u", 1u);
+    if (r < 0)
+        return r;
+    return AppendLayout(reply, parent, wanted, parent == 0 && depth != 0);
 }
 
 int StatusItem::GetGroupProperties(sd_bus_message* call, sd_bus_message* reply, sd_bus_error*) const {
     const void* array = nullptr;
     std::size_t size = 0;
     unsigned wanted = 0;
-    int r = sd_bus_message_read_array(call, 'i', &array, &size);
-    if (r >= 0)
-        r = ReadWanted(call, wanted);
+    if (const int r = sd_bus_message_read_array(call, 'i', &array, &size); r < 0)
+        return r;
+    if (const int r = ReadWanted(call, wanted); r < 0)
+        return r;
     // Each entry once, in the menu's order, however often it is asked for; none asked for is every
     // one, and ids of no entry are passed over.
     std::vector<bool> asked(m_menu.size() + 1, size == 0);
     const auto* ids = static_cast<const std::int32_t*>(array);
-    for (std::size_t i = 0; r >= 0 && i < size / sizeof *ids; ++i)
+    for (std::size_t i = 0; i < size / sizeof *ids; ++i)
         if (Known(ids[i]))
             asked[static_cast<std::size_t>(ids[i])] = true;
-    if (r >= 0)
-        r = sd_bus_message_open_container(reply, 'a', "(ia{sv})");
-    for (std::size_t id = 0; r >= 0 && id < asked.size(); ++id) {
-        if (!asked[id])
-            continue;
-        r = sd_bus_message_open_container(reply, 'r', "ia{sv}");
-        if (r >= 0)
-            r = sd_bus_message_append(reply, "i", static_cast<int>(id));
-        if (r >= 0)
-            r = AppendProperties(reply, static_cast<int>(id), wanted);
-        if (r >= 0)
-            r = sd_bus_message_close_container(reply);
-    }
-    return r >= 0 ? sd_bus_message_close_container(reply) : r;
+    return AppendContainer(reply, 'a', "(ia{sv})", [this, reply, wanted, &asked] {
+        for (std::size_t id = 0; id < asked.size(); ++id) {
+            if (!asked[id])
+                continue;
+            const int appended = AppendContainer(reply, 'r', "ia{sv}", [this, reply, wanted, id] {
+                const int r = sd_bus_message_append(reply, "i", static_cast<int>(id));
+                if (r < 0)
+                    return r;
+                return AppendProperties(reply, static_cast<int>(id), wanted);
+            });
+            if (appended < 0)
+                return appended;
+        }
+        return 0;
+    });
 }
 
 int StatusItem::GetProperty(sd_bus_message* call, sd_bus_message* reply, sd_bus_error* error) const {
@@ -599,20 +622,24 @@ int StatusItem::EventGroup(sd_bus_message* call, sd_bus_message* reply, sd_bus_e
         int id = 0;
         const char* event = nullptr;
         r = sd_bus_message_read(call, "is", &id, &event);
-        if (r >= 0 && !(event && Known(id)))
+        if (r < 0)
+            return r;
+        if (!(event && Known(id)))
             unknown.push_back(id);
-        else if (r >= 0 && Clicks(id, event))
+        else if (Clicks(id, event))
             clicked[static_cast<std::size_t>(id) - 1] = true;
-        if (r >= 0)
-            r = sd_bus_message_skip(call, "vu");
-        if (r >= 0)
-            r = sd_bus_message_exit_container(call);
+        r = sd_bus_message_skip(call, "vu");
+        if (r < 0)
+            return r;
+        r = sd_bus_message_exit_container(call);
     }
+    if (r < 0)
+        return r;
     // An entry clicked more than once in one group runs its command once.
-    for (std::size_t index = 0; r >= 0 && index < clicked.size(); ++index)
+    for (std::size_t index = 0; index < clicked.size(); ++index)
         if (clicked[index])
             m_events.onMenuItem(index);
-    return r < 0 ? r : sd_bus_message_append_array(reply, 'i', unknown.data(), unknown.size() * sizeof(int));
+    return sd_bus_message_append_array(reply, 'i', unknown.data(), unknown.size() * sizeof(int));
 }
 
 // Nothing of the menu changes before it is shown: there is nothing to update, and no entry unknown.

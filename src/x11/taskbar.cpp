@@ -1,6 +1,7 @@
 #include "x11/taskbar.hpp"
 
 #include "x11/atoms.hpp"
+#include "x11/error_trap.hpp"
 #include "x11/monitors.hpp"
 #include "x11/properties.hpp"
 
@@ -145,7 +146,11 @@ std::optional<Panel> FindPanel(Display* display, const Atoms& atoms, const std::
         std::vector<long> struts = WindowProperty(display, window, atoms.netWmStrutPartial, XA_CARDINAL);
         if (struts.size() < 12)
             struts = WindowProperty(display, window, atoms.netWmStrut, XA_CARDINAL);
+        // A dock gone since it was read is none.
+        ErrorTrap trap(display);
         XSelectInput(display, window, StructureNotifyMask | PropertyChangeMask);
+        if (trap.Failed())
+            continue;
         docks.push_back(window);
         desktop.docks.push_back({*geometry, std::move(struts), holdsTray(window)});
     }

@@ -2,6 +2,7 @@
 
 #include "core/dpi.hpp"
 #include "core/icon.hpp"
+#include "x11/error_trap.hpp"
 #include "x11/properties.hpp"
 
 #include <FL/Fl.H>
@@ -163,7 +164,9 @@ TrayIcon::TrayIcon(const DisplayContext& context, Window manager, const std::str
       m_width(IconSize(m_display, context.atoms, manager, m_dpi)), m_height(m_width),
       m_window(m_display,
                CreateIconWindow(m_display, context.atoms, name, m_width, m_visual, m_colormap.get())) {
-    // To hear of the manager's end, and with it of the icon's.
+    // To hear of the manager's end, and with it of the icon's. The manager may have gone since its
+    // selection was read: the icon then knows it was not asked.
+    ErrorTrap trap(m_display);
     XSelectInput(m_display, m_manager, StructureNotifyMask);
     XEvent request{};
     request.xclient.type = ClientMessage;
@@ -174,7 +177,7 @@ TrayIcon::TrayIcon(const DisplayContext& context, Window manager, const std::str
     request.xclient.data.l[1] = SystemTrayRequestDock;
     request.xclient.data.l[2] = static_cast<long>(m_window.get());
     XSendEvent(m_display, m_manager, False, NoEventMask, &request);
-    XFlush(m_display);
+    m_asked = !trap.Failed();
 }
 
 TrayIcon::~TrayIcon() {

@@ -31,6 +31,8 @@ public:
     ~TrayIcon();
 
     Window manager() const { return m_manager; }
+    // The manager was there to take the request to dock the icon: false when it had gone.
+    bool Asked() const { return m_asked; }
     Window window() const { return m_window.get(); }
     // The host has embedded the icon, and shows it: it and every window it lies in are mapped, on
     // the screen and not made wholly transparent (as a proxy that passes icons on to a watcher
@@ -67,6 +69,7 @@ private:
     std::string m_tip;
     std::function<void(std::intptr_t)> m_onMouse;
     std::function<void()> m_onLost;
+    bool m_asked = false;
     EmbeddedIcon m_state;
     Visual* m_visual; // the host's alpha visual, or null for the screen's own
     UniqueColormap m_colormap;

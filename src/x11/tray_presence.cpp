@@ -81,6 +81,11 @@ bool TrayPresence::AddTrayIcon(const platform::NotifyIconData& data,
                                                 m_droppedBy = manager;
                                                 m_application.Post([this] { m_events.onHostChanged(); });
                                             });
+    // A manager that went before it could be asked is no tray now; the next announces itself.
+    if (!m_trayIcon->Asked()) {
+        m_trayIcon.reset();
+        return false;
+    }
     return true;
 }
 

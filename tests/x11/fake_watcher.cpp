@@ -34,10 +34,12 @@ int GetItems(sd_bus*, const char*, const char*, const char*, sd_bus_message* rep
              sd_bus_error*) {
     const auto& watcher = *static_cast<const Watcher*>(data);
     int r = sd_bus_message_open_container(reply, 'a', "s");
+    if (r < 0)
+        return r;
     for (const std::string& item : watcher.items)
-        if (r >= 0)
-            r = sd_bus_message_append(reply, "s", item.c_str());
-    return r >= 0 ? sd_bus_message_close_container(reply) : r;
+        if ((r = sd_bus_message_append(reply, "s", item.c_str())) < 0)
+            return r;
+    return sd_bus_message_close_container(reply);
 }
 
 int RegisterItem(sd_bus_message* call, void* data, sd_bus_error*) {

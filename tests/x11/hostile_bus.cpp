@@ -51,11 +51,13 @@ Message MenuCall(sd_bus* bus, const char* destination, const char* member) {
 // Appends COUNT property names, every other one a name no item has.
 bool AppendNames(sd_bus_message* call, long count) {
     static const char* const known[] = {"label", "type", "shortcut", "children-display"};
-    int r = sd_bus_message_open_container(call, 'a', "s");
-    for (long i = 0; i < count && r >= 0; ++i)
-        r = sd_bus_message_append(call, "s",
-                                  i % 2 ? known[i / 2 % 4] : ("no-such-" + std::to_string(i)).c_str());
-    return r >= 0 && sd_bus_message_close_container(call) >= 0;
+    if (sd_bus_message_open_container(call, 'a', "s") < 0)
+        return false;
+    for (long i = 0; i < count; ++i)
+        if (sd_bus_message_append(call, "s",
+                                  i % 2 ? known[i / 2 % 4] : ("no-such-" + std::to_string(i)).c_str()) < 0)
+            return false;
+    return sd_bus_message_close_container(call) >= 0;
 }
 
 // Sends the call and waits for its answer; null, said on stdout, when none came or it is an error.
