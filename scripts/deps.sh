@@ -10,7 +10,7 @@ for group in "$@"; do
     linux) packages+=(cmake make g++ pkg-config libfltk1.3-dev libx11-dev libxrender-dev libxft-dev libxrandr-dev libxinerama-dev libsystemd-dev zlib1g-dev libgtest-dev clang-format python3) ;;
     # The throwaway desktop scripts/run.sh starts the program on when there is no display.
     run) packages+=(xvfb xauth x11-xserver-utils openbox tint2 xdotool x11-utils imagemagick fonts-dejavu-core) ;;
-    desktop) packages+=(xvfb xauth valgrind openbox tint2 xfce4-panel trayer lxqt-panel i3-wm mate-panel plasma-workspace plasma-desktop kwin-x11 kded5 qdbus-qt5 gnome-shell gnome-shell-extension-appindicator mutter xwayland sway grim libwayland-dev jq dbus-daemon xdotool x11-utils x11-xserver-utils imagemagick fonts-dejavu-core xdg-utils libglib2.0-bin procps python3
+    desktop) packages+=(xvfb xauth valgrind openbox tint2 xfce4-panel trayer lxqt-panel i3-wm mate-panel plasma-workspace plasma-desktop kwin-x11 kded5 qdbus-qt5 gnome-shell gnome-shell-extension-appindicator mutter xwayland sway grim libwayland-dev jq dbus-daemon xdotool x11-utils x11-xserver-utils imagemagick tesseract-ocr fonts-dejavu-core xdg-utils libglib2.0-bin procps python3
         desktop-file-utils) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     # The icon's writer runs on this machine: g++ and zlib build it.

@@ -21,10 +21,13 @@ check "it is the program's modal dialog" bash -c "
     xprop -id $box _NET_WM_WINDOW_TYPE | grep -q DIALOG && xprop -id $box _NET_WM_STATE | grep -q MODAL &&
     xprop -id $box WM_TRANSIENT_FOR | grep -qi '$(leader_of "$program")'"
 check "with no taskbar entry of its own" eval '! on_taskbar $box'
-check "a screenshot shows the box drawn" screenshot_drawn "${SCREENSHOTS:-$DESKTOP_DIR}/no-panel.png" "$box"
 
 check "the readout shows itself too, with no tray to hide in" wait_until 50 readout_of "$program"
 readout=$(readout_of "$program")
+shot=${SCREENSHOTS:-$DESKTOP_DIR}/no-panel.png
+check "a screenshot shows the box saying so" \
+    screenshot_shows 30 "$shot" reads_window "$box" "No panel was found on the display $DISPLAY."
+check "and the readout with the system's uptime" reads_uptime "$readout" "$shot"
 check "at its design position, 188, 114" at_position "$readout" 188 114
 check "and without a taskbar button" eval '! on_taskbar $readout'
 check "named with its own caption, leaving the application's title to the box" \

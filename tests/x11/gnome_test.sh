@@ -39,17 +39,36 @@ menu_command() {
     gnome_click "${item[@]}"
 }
 
+# watch_activations: from here on, the Activate calls the bus takes to the program's item and the
+# program's answers go into $GNOME_DIR/activations, a line each (dbus-monitor's profile).
+watch_activations() {
+    local item
+    item=$(item_of "$program") || return 1
+    dbus-monitor --session --profile "type='method_call',destination='$item',member='Activate'" \
+        "type='method_return',sender='$item'" >"$GNOME_DIR/activations" 2>&1 &
+    STARTED_PIDS+=($!)
+    # It says so on the bus once it watches.
+    wait_until 50 grep -q NameAcquired "$GNOME_DIR/activations"
+}
+# activations_answered: an Activate call has gone to the program since then, and it has answered
+# each: the clicks that sent them have been handled to the end.
+activations_answered() {
+    awk '$1 == "mc" { calls[$4 " " $3] = 1; n++ } $1 == "mr" { delete calls[$5 " " $6] }
+        END { for (call in calls) exit 1; exit !n }' "$GNOME_DIR/activations"
+}
+
 start_gnome_program
 check "the item registers with the AppIndicator extension's watcher" wait_until 100 registered "$program"
 check "and its clock face shows in the top bar" wait_until 100 shows_item
 check "the readout is hidden at start" hidden "$program"
+require "the bus's calls to the item are watched" watch_activations
 gnome_click $(indicator) 1 2
 check "a double click on the item shows the readout" wait_until 50 shown "$program"
 readout=$(readout_of "$program")
 read -r _ _ width height <<<"$(geometry_of "$readout")"
 check "docked under the top bar, in the right corner" wait_until 30 at_position "$readout" $((1280 - width)) 32
-sleep 1
-check "shown once: the double click is one toggle" shown "$program"
+check "shown once: the double click is one toggle, once the program has answered its Activate" \
+    eval 'wait_until 50 activations_answered && shown $program'
 gnome_click $(indicator) 1 2
 check "another double click hides it" wait_until 50 hidden "$program"
 
@@ -60,7 +79,8 @@ check "and hides it" wait_until 50 hidden "$program"
 
 menu_command About
 check "About in GNOME's menu shows the About box" wait_until 50 about_open "$program"
-check "drawn in full" wait_until 50 about_drawn "$program"
+check "a screenshot shows its picture and its six lines of text" \
+    screenshot_shows 30 "${SCREENSHOTS:-$GNOME_DIR}/gnome-about.png" about_shown "$program"
 read -r about_x about_y _ _ <<<"$(geometry_of "$(about_of "$program")")"
 stayed=0
 for _ in 1 2 3 4; do
@@ -75,9 +95,11 @@ xdotool windowactivate --sync "$(about_of "$program")" key Return
 require "the About box is closed" wait_until 50 eval '! about_open $program'
 
 gnome_extension_off
-check "the extension turned off: seven seconds on the readout still waits for a tray" \
-    eval 'sleep 7; hidden $program'
-check "then it shows itself, so that the program stays in reach" wait_until 40 shown "$program"
+off=$EPOCHREALTIME
+check "the extension turned off: the readout shows itself, so that the program stays in reach" \
+    wait_until 150 shown "$program"
+waited=$(awk "BEGIN { printf \"%.1f\", $EPOCHREALTIME - $off }")
+check "not before seven seconds, waiting for a tray until then ($waited s)" awk "BEGIN { exit !($waited >= 7) }"
 gnome_spawn "$GNOME_DIR/second.log" "$VELMORA3"
 check "a second start hands over and ends with exit code 0" ended_with "$GNOME_SPAWNED" 0
 gnome_extension_on

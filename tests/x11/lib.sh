@@ -135,37 +135,103 @@ face_in() {
         awk -F'[,:]' -v top="$1" '{ x += $1; y += $2; n++ } END { if (n < 20) exit 1; printf "%d %d\n", x / n, y / n + top }'
 }
 shows_face() { face_in "$@" >/dev/null; }
-# painted_pixels PNG X Y WIDTH HEIGHT: how many pixels of that part of a screenshot are not white
-# (the About box's face).
-painted_pixels() {
-    convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -fuzz 4% -transparent white -alpha extract \
-        -format '%[fx:round(w*h*mean)]' info:
+# in_screenshot PNG CHECK ARGUMENTS...: takes a screenshot of the screen into PNG (kept for people to
+# look at), then runs CHECK ARGUMENTS... PNG on it. The system's uptime in whole seconds just before
+# the screenshot and just after it is in $SHOT_UPTIME.
+in_screenshot() {
+    local before
+    before=$(cut -d. -f1 /proc/uptime)
+    desktop_screenshot "$1" || return 1
+    SHOT_UPTIME="$before $(cut -d. -f1 /proc/uptime)"
+    "${@:2}" "$1"
 }
-# screenshot_drawn PNG WINDOW: takes a screenshot of the screen into PNG, for people to look at, and
-# checks it: the window's part holds more colours than a blank window's background and frame would
-# (text and pictures bring their shades of grey).
-screenshot_drawn() {
+# screenshot_shows TENTHS PNG CHECK ARGUMENTS...: in_screenshot until the check passes, at most TENTHS
+# times more, a tenth of a second apart; what the check says is printed from the last try alone.
+screenshot_shows() {
+    local tries=$1 said=$DESKTOP_DIR/screenshot-check.txt
+    shift
+    until in_screenshot "$@" >"$said"; do
+        ((tries-- > 0)) || { cat "$said"; return 1; }
+        sleep 0.1
+    done
+}
+# text_in X Y WIDTH HEIGHT PNG: the text read from that part of a screenshot, a line for each line of
+# text (the reader does best with text drawn four times larger; on one thread it stays light beside
+# other tests).
+text_in() {
+    convert "$5" -crop "${3}x${4}+${1}+${2}" +repage -colorspace gray -resize 400% png:- |
+        OMP_THREAD_LIMIT=1 tesseract stdin stdout --psm 6 2>/dev/null
+}
+# plain: each line of text as the reader may have it: lower case, with I, l, 1, | and ! one letter and
+# O and 0 another, and only letters and digits.
+plain() { tr 'A-Z' 'a-z' | tr 'il1|!0' 'lllllo' | tr -cd 'a-z0-9\n'; }
+# as_read WANTED GOT: GOT is the plain line WANTED, perhaps after one stray character (a picture
+# beside the line read as a letter).
+as_read() { [ "$2" = "$1" ] || [ "${2:1}" = "$1" ]; }
+# reads_lines X Y WIDTH HEIGHT LINE... PNG: that part of the screenshot reads as these lines of text,
+# in this order, and no others (a line read as no letter at all, a separator say, does not count).
+reads_lines() {
+    local text wanted=("${@:5:$# - 5}") read i
+    text=$(text_in "${@:1:4}" "${!#}")
+    mapfile -t read < <(plain <<<"$text" | grep .)
+    for ((i = 0; i < ${#wanted[@]} || i < ${#read[@]}; i++)); do
+        ((i < ${#wanted[@]})) && as_read "$(plain <<<"${wanted[i]}")" "${read[i]:-}" && continue
+        echo "  line $((i + 1)) should be '${wanted[i]:-(none)}'; read as:"
+        grep . <<<"$text" | sed 's/^/    /'
+        return 1
+    done
+}
+# reads_window WINDOW LINE... PNG: the window's part of the screenshot reads as these lines.
+reads_window() {
     local box
-    box=($(geometry_of "$2")) || return 1
-    desktop_screenshot "$1" &&
-        (($(convert "$1" -crop "${box[2]}x${box[3]}+${box[0]}+${box[1]}" +repage -format %k info:) > 8))
+    box=($(geometry_of "$1")) || return 1
+    reads_lines "${box[@]}" "${@:2}"
 }
-# about_drawn PID: a screenshot shows the About box with its picture and each of its text lines
-# (at their design places, 96 dpi).
-about_drawn() {
-    local shot=$DESKTOP_DIR/about-drawn.png box x y width height
-    box=($(geometry_of "$(about_of "$1")"))
-    desktop_screenshot "$shot"
-    # The picture; Product Name, Version, Author, Copyright; the address's two lines.
-    while read -r x y width height; do
-        (($(painted_pixels "$shot" $((box[0] + x)) $((box[1] + y)) "$width" "$height") > 20)) || return 1
-    done <<<"8 8 65 57
-76 8 138 13
-76 28 59 13
-76 48 120 13
-8 68 147 13
-8 84 280 11
-8 95 280 11"
+# reads_uptime WINDOW PNG: the window's part of the screenshot reads as a readout, D/HH:MM:SS, of the
+# system's uptime when in_screenshot took it, or up to two seconds less (the readout is worked out
+# once a second).
+reads_uptime() {
+    local box text up from to
+    box=($(geometry_of "$1")) || return 1
+    text=$(text_in "${box[@]}" "$2" | tr 'OoIl|' '00111' | tr -d ' \n')
+    [[ $text =~ ^([0-9]+)/([01][0-9]|2[0-3]):([0-5][0-9]):([0-5][0-9])$ ]] ||
+        { echo "  read '$text', not D/HH:MM:SS"; return 1; }
+    up=$((BASH_REMATCH[1] * 86400 + 10#${BASH_REMATCH[2]} * 3600 + 10#${BASH_REMATCH[3]} * 60 + 10#${BASH_REMATCH[4]}))
+    read -r from to <<<"$SHOT_UPTIME"
+    ((up >= from - 2 && up <= to)) || { echo "  read $text ($up s), the uptime was $from to $to s"; return 1; }
+}
+# face_at X Y SIZE PNG: that square of the screenshot is the program's clock face as the program
+# draws it at that size (the build's make_icon draws it for the test): every pixel the face covers
+# wholly is the face's colour there; its edge, blended with what lies under it, is left out.
+face_at() {
+    local face=$DESKTOP_DIR/face-$3.png differing
+    [ -f "$face" ] || "${VELMORA3_BUILD:?the build folder, whose make_icon draws the face}/tools/make_icon" \
+        "$face" "$3" || return 1
+    [ "$(convert "$4" -crop "${3}x${3}+${1}+${2}" +repage -format %wx%h info:)" = "${3}x${3}" ] ||
+        { echo "  the face's square is not wholly on the screen"; return 1; }
+    differing=$(convert "$4" -crop "${3}x${3}+${1}+${2}" +repage -alpha off \( "$face" -alpha off \) \
+        -compose difference -composite -separate -evaluate-sequence max -threshold 3% \
+        \( "$face" -alpha extract -threshold 99% \) -compose multiply -composite \
+        -format '%[fx:round(w*h*mean)]' info:)
+    ((differing == 0)) || { echo "  $differing of the face's pixels differ"; return 1; }
+}
+# tray_icon_drawn PNG: the screenshot shows the clock face drawn in the tray icon's window, as large
+# as the window's smaller side allows and in its middle.
+tray_icon_drawn() {
+    local icon size
+    icon=($(geometry_of "$(tray_icon)")) || return 1
+    size=$((icon[2] < icon[3] ? icon[2] : icon[3]))
+    face_at $((icon[0] + (icon[2] - size) / 2)) $((icon[1] + (icon[3] - size) / 2)) "$size" "$1"
+}
+# about_shown PID PNG: the screenshot shows the process's About box with its picture, the clock face
+# (57 px, in the middle of its 65 × 57 place at 8, 8), and its text lines (read above its button).
+about_shown() {
+    local box
+    box=($(geometry_of "$(about_of "$1")")) || return 1
+    face_at $((box[0] + 12)) $((box[1] + 8)) 57 "$2" &&
+        reads_lines "${box[0]}" "${box[1]}" "${box[2]}" 112 "Product Name: Velmora" "Version: 3" \
+            "Author: the Velmora developers" "Copyright © 2026 Velmora Software" "Url:" \
+            "http://velmora.example/morvisk_product.php?product=vlmr" "$2"
 }
 # The About box of a process has the keyboard.
 about_focused() { [ -n "$(about_of "$1")" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(about_of "$1")" ]; }

@@ -20,7 +20,9 @@ icon=($(geometry_of "$(tray_icon)"))
 # The icon is near the right end of a bottom panel: the menu opens above it and to its left.
 check "above and left of the pointer" test $((menu[0] + menu[2] - icon[0] - icon[2] / 2)) -le 1 -a \
     $((icon[0] + icon[2] / 2 - menu[0] - menu[2])) -le 1 -a $((menu[1] + menu[3] - icon[1] - icon[3] / 2)) -le 1
-check "a screenshot shows the menu drawn" screenshot_drawn "${SCREENSHOTS:-$DESKTOP_DIR}/menu.png" "$(menu_window "$program")"
+check "a screenshot shows its rows: Show/Hide, About, Disable, and Exit with its shortcut, Alt+F4" \
+    screenshot_shows 30 "${SCREENSHOTS:-$DESKTOP_DIR}/menu.png" reads_window "$(menu_window "$program")" \
+    Show/Hide About Disable "Exit Alt+F4"
 xdotool key s
 check "S chooses Show/Hide" wait_until 50 shown "$program"
 check "and closes the menu" wait_until 50 eval '! menu_open $program'

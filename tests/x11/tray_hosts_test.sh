@@ -1,12 +1,13 @@
 #!/bin/bash
 # The tray icon in the GTK trays that size an icon's socket from what the icon asks for: XFCE's
 # panel (its status tray, on a session bus of its own) and trayer. On each the icon shows (the clock
-# face's pixels are on the screen where the icon is), a double click shows and hides the readout,
-# and the right press opens the menu.
+# face drawn at the size the tray gives it), a double click shows and hides the readout, and the
+# right press opens the menu.
 source "$(dirname "$0")/lib.sh"
 
-# face_pixels X Y WIDTH HEIGHT: how many pixels of the screen there are the clock face's colour.
-face_pixels() { import -window root -crop "${3}x${4}+${1}+${2}" txt:- | grep -c 'srgb(250,246,232)'; }
+# readout_and_icon PNG: the screenshot shows the readout with the system's uptime, and the clock face
+# drawn in the tray icon, as large as the icon's window allows.
+readout_and_icon() { reads_uptime "$(readout_of "$program")" "$1" && tray_icon_drawn "$1"; }
 
 check_host() {
     local host=$1 icon
@@ -18,12 +19,12 @@ check_host() {
     icon=($(geometry_of "$(tray_icon)"))
     check "$host: at the size the tray gives it, on the screen (${icon[*]})" test "${icon[2]}" -ge 16 -a \
         "${icon[3]}" -ge 16 -a "${icon[0]}" -ge 0 -a "${icon[1]}" -ge 0
-    sleep 0.5
-    desktop_screenshot "${SCREENSHOTS:-$DESKTOP_DIR}/tray-$host.png"
-    check "$host: its clock face is on the screen" test "$(face_pixels "${icon[@]}")" -ge 20
     check "$host: the readout is hidden" hidden "$program"
     click_icon 2
     check "$host: a double click shows the readout" wait_until 50 shown "$program"
+    shot=${SCREENSHOTS:-$DESKTOP_DIR}/tray-$host.png
+    check "$host: a screenshot shows the readout's uptime, and the clock face in the icon at its size" \
+        screenshot_shows 30 "$shot" readout_and_icon
     click_icon 2
     check "$host: a second one hides it" wait_until 50 hidden "$program"
     open_menu "$program"
