@@ -61,19 +61,17 @@ tests/package/same_bytes_test.sh build/ci-windows/src/win32/velmora3.exe "$secon
     $packages/velmora3-*-win64.zip "$second"/$packages/velmora3-*-win64.zip \
     $packages/velmora3-*-x64.msi "$second"/$packages/velmora3-*-x64.msi \
     $packages/SHA256SUMS "$second"/$packages/SHA256SUMS
-# One Wine session for the Windows tests and the release files'. Now and then Wine fails to start
-# a test's process at all (no output, not even the test framework's first line): a test that fails
-# is run once more, so that a fault of ours fails twice.
-tests/win32/wine_desktop.sh bash -c 'ctest --preset ci-windows -E "^(ShellDesktopTest|MonitorsTest)[.]" --repeat until-pass:2 &&
+# One Wine session for the Windows tests and the release files'.
+tests/win32/wine_desktop.sh bash -c 'ctest --preset ci-windows -E "^(ShellDesktopTest|MonitorsTest)[.]" &&
     tests/package/zip_test.sh build/ci-windows/packages/velmora3-*-win64.zip build/ci-windows/tests/win32/velmora3_exe_tests.exe &&
     tests/package/msi_test.sh build/ci-windows/packages/velmora3-*-x64.msi build/ci-windows/packages/velmora3-*-win64.zip \
         build/ci-windows/tests/win32/velmora3_exe_tests.exe build/ci-windows/src/win32/velmora3.ico \
         build/ci-windows/packaging/release/velmora3.wxs'
 # A Wine desktop with a taskbar leaves its work area to every desktop of its session: its tests
 # get a session of their own.
-tests/win32/wine_desktop.sh ctest --preset ci-windows -R '^ShellDesktopTest[.]' --repeat until-pass:2
+tests/win32/wine_desktop.sh ctest --preset ci-windows -R '^ShellDesktopTest[.]'
 # Wine reads the monitors once, as its session starts: the tests on three monitors (one left of the
 # primary and one right of it with the panel on its right edge, both reaching above it) get a
 # session laid out so.
 VELMORA_WINE_MONITORS='*A:1024x768+1280+256 B:1280x1024+0+0 C:1280x1024+2304+0' VELMORA_WINE_PANEL_MONITOR=3 \
-    tests/win32/wine_desktop.sh ctest --preset ci-windows -R '^MonitorsTest[.]' --repeat until-pass:2
+    tests/win32/wine_desktop.sh ctest --preset ci-windows -R '^MonitorsTest[.]'

@@ -1,6 +1,7 @@
 #include "program/vlmr3_unit.hpp"
 
 #include "core/uptime.hpp"
+#include "program/autostart.hpp"
 #include "program/f_about.hpp"
 #include "program/maker.h"
 #include "program/mvk_registre.hpp"
@@ -35,8 +36,6 @@ constexpr unsigned Timer1Interval = 1000;
 
 constexpr std::uint16_t VkF4 = platform::VkF1 + 3;
 constexpr std::uint16_t Exit1Shortcut = platform::ShortcutAlt | VkF4;
-
-constexpr std::string_view AutostartName = "mVk_vlmr3";
 
 constexpr std::uint32_t TrayIconId = 100;
 constexpr std::uint32_t TrayCallbackMessage = platform::WmUser + 1;

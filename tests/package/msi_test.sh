@@ -105,7 +105,8 @@ holds_the_zips_files() {
     for file in "$zipped"/*; do cmp -s "$file" "$folder/$(basename "$file")" || return 1; done
 }
 check "it installs the zip's files, byte for byte" holds_the_zips_files
-check "it writes the program's autostart value" run_value
+check "its autostart value is byte for byte the one the installed program writes" \
+    driver_tests 'InstalledTest.AutostartValueIsTheOneTheInstalledProgramWrites'
 check "the Start menu holds the shortcut" test -f "$shortcut"
 check "the shortcut starts the installed program with its icon, and Installed apps lists it" \
     driver_tests 'InstalledTest.StartMenuShortcut*:InstalledTest.InstalledApps*'

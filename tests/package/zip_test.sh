@@ -52,15 +52,6 @@ main_icon_images() {
 }
 check "its icon is 32 × 32 in 24 bits, then 16 to 256 pixels with alpha" \
     test "$(main_icon_images)" = "32x32x24 16x16x32 20x20x32 24x24x32 40x40x32 48x48x32 64x64x32 256x256x32 "
-# As the driver's tests of the built exe are, a run that fails is made once more: Wine now and then
-# fails a tray test at random (the icon test once saw no icon at all), so a fault of ours fails twice.
-runs_as_built() {
-    local run
-    for run in 1 2; do
-        env VELMORA3_EXE="$folder/velmora3.exe" wine "$driver" \
-            --gtest_filter='Velmora3ExeTest.*:Velmora3ResourcesTest.*:TrayTest.*' --gtest_brief=1 && return
-    done
-    return 1
-}
-check "that runs under Wine as the built one" runs_as_built
+check "that runs under Wine as the built one" env VELMORA3_EXE="$folder/velmora3.exe" \
+    wine "$driver" --gtest_filter='Velmora3ExeTest.*:Velmora3ResourcesTest.*:TrayTest.*' --gtest_brief=1
 finish

@@ -480,6 +480,23 @@ std::optional<std::wstring> RunValue() {
     return std::wstring(value);
 }
 
+std::optional<StoredValue> StoredRunValue() {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, RunKey, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS)
+        return std::nullopt;
+    const KeyHandle key(opened);
+    StoredValue value{REG_NONE, {}};
+    DWORD size = 0;
+    if (RegQueryValueExW(opened, RunValueName, nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    value.bytes.resize(size);
+    if (RegQueryValueExW(opened, RunValueName, nullptr, &value.type, value.bytes.data(), &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    value.bytes.resize(size);
+    return value;
+}
+
 void DeleteRunValue() {
     RegDeleteKeyValueW(HKEY_CURRENT_USER, RunKey, RunValueName);
 }

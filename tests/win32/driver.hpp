@@ -183,8 +183,15 @@ bool DeleteTrayIcon(HWND window);
 std::wstring MessageBoxText(HWND box);
 bool PressOk(HWND box);
 
-// The program's autostart value under the user's Run key.
+// The program's autostart value under the user's Run key; its type and bytes as the registry holds
+// them.
 std::optional<std::wstring> RunValue();
+struct StoredValue {
+    DWORD type;
+    std::vector<BYTE> bytes;
+    bool operator==(const StoredValue&) const = default;
+};
+std::optional<StoredValue> StoredRunValue();
 void DeleteRunValue();
 
 // The images of the built program's main icon, in the order of its icon group: the size the group

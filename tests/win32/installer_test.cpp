@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace velmora::win32 {
 namespace {
@@ -110,6 +112,30 @@ private:
 };
 class InstalledTest : public ProductTest {};
 class UninstalledTest : public ProductTest {};
+
+// A registry value's type, then its bytes as UTF-16 text, each zero shown as \0.
+std::string Described(const StoredValue& value) {
+    std::wstring text(value.bytes.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), value.bytes.data(), text.size() * sizeof(wchar_t));
+    std::string shown = "type " + std::to_string(value.type) + " ";
+    for (const wchar_t c : text)
+        shown += c == L'\0' ? std::string("\\0") : Utf8(std::wstring(1, c));
+    return shown + " (" + std::to_string(value.bytes.size()) + " bytes)";
+}
+
+// The installer's own autostart value, byte for byte the one the installed program writes at its
+// start (msi_test.sh runs this first, while the value is the installer's).
+TEST_F(InstalledTest, AutostartValueIsTheOneTheInstalledProgramWrites) {
+    const std::optional<StoredValue> installed = StoredRunValue();
+    ASSERT_TRUE(installed) << "the installer wrote no autostart value";
+    DeleteRunValue();
+    const Process started(InstalledExe());
+    ASSERT_TRUE(started.WaitUntilStarted());
+    const std::optional<StoredValue> written = StoredRunValue();
+    ASSERT_TRUE(written) << "the program wrote no autostart value";
+    EXPECT_TRUE(*installed == *written)
+        << "installed " << Described(*installed) << ", written " << Described(*written);
+}
 
 TEST_F(InstalledTest, StartMenuShortcutStartsTheInstalledProgramInItsFolder) {
     // Wine's shell does not start it dependably (ShellExecuteEx refuses a shortcut here, and

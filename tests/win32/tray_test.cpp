@@ -161,6 +161,10 @@ TEST_F(TrayTest, IconIsTheImageOfTheSmallIconSizeAtTheReadoutsDensityAndFollowsI
 
 TEST_F(TrayTest, IconLivesWithTheProgramComesBackOnANewTaskbarAndItsDoubleClickShowsAndHidesTheReadout) {
     EXPECT_TRUE(TrayIconExists(main));
+    // The application window, which owns the taskbar button, is shown with the readout and hidden
+    // with it.
+    const HWND application = program->Window(ApplicationWindowClass);
+    ASSERT_NE(application, nullptr);
 
     const struct {
         const char* what;
@@ -180,6 +184,7 @@ TEST_F(TrayTest, IconLivesWithTheProgramComesBackOnANewTaskbarAndItsDoubleClickS
         SCOPED_TRACE(what);
         ASSERT_TRUE(Send(main, message, wParam, lParam));
         EXPECT_EQ(IsWindowVisible(main) != FALSE, shownAfter);
+        EXPECT_EQ(IsWindowVisible(application) != FALSE, shownAfter);
         EXPECT_FALSE(IsIconic(main)) << "hidden, never minimised";
     }
 
