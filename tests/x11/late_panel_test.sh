@@ -35,7 +35,7 @@ program=$STARTED
 check "no panel at all: the autostart entry is written all the same" wait_until 50 test -f "$(entry)"
 require "the missing panel is reported" wait_until $(((TASKBAR_GRACE_S + 20) * 10)) eval '[ -n "$(error_box)" ]'
 check "at the end of the grace, not before ($(age_of "$program") s after the start)" \
-    ran_for "$program" "$TASKBAR_GRACE_S"
+    came_after "$program" "$TASKBAR_GRACE_S"
 desktop_panel
 check "a panel after the box: its tray gets the icon" wait_until 50 has_tray_icon
 check "the box goes by itself" wait_until 30 eval '[ -z "$(error_box)" ]'

@@ -43,13 +43,14 @@ program_constant() {
 TICK_MS=$(program_constant Timer1Interval)
 TASKBAR_GRACE_S=$((($(program_constant LateTaskbarTicks) - 1) * TICK_MS / 1000))
 TRAY_GRACE_S=$(($(program_constant LateTrayTicks) * TICK_MS / 1000))
-# ran_for PID SECONDS: the process has been running at least that long (a fraction is fine).
-ran_for() { awk -v age="$(age_of "$1" 2>/dev/null)" -v at="$2" 'BEGIN { exit !(age != "" && age >= at) }'; }
 # age_of PID: how long the process has been running, in seconds, to a hundredth.
 age_of() {
     awk -v ticks="$(getconf CLK_TCK)" 'FILENAME ~ /stat$/ { sub(/.*\) /, ""); split($0, field); start = field[20] / ticks }
         FILENAME ~ /uptime$/ { printf "%.2f\n", $1 - start }' "/proc/$1/stat" /proc/uptime
 }
+# came_after PID SECONDS: checked once something the process did has been seen, it did it no sooner
+# than that long after its start (less a tenth, the clocks' rounding).
+came_after() { awk -v age="$(age_of "$1" 2>/dev/null)" -v at="$2" 'BEGIN { exit !(age != "" && age >= at - 0.1) }'; }
 # until_ran_for PID SECONDS: lets time go by until the process has been running that long, for a
 # test to show that something does not happen within that time of its start.
 until_ran_for() { sleep "$(awk -v age="$(age_of "$1")" -v at="$2" 'BEGIN { print (at > age ? at - age : 0) }')"; }
@@ -58,7 +59,7 @@ past_double_click() { sleep "$(awk -v ms="$(program_constant DoubleClickMs)" 'BE
 # readout_picture PID: a checksum of the shown readout's pixels, whose caption a tick sets anew.
 readout_picture() {
     local window
-    window=$(readout_of "$1") && xwd -silent -id "$window" 2>/dev/null | md5sum
+    window=$(readout_of "$1") && (set -o pipefail; xwd -silent -id "$window" 2>/dev/null | md5sum)
 }
 # ticked PID [COUNT]: waits until the program has run COUNT more ticks (one by default), each seen as
 # its shown readout redrawn with a new uptime; fails when the readout is not shown, or when a tick
