@@ -45,6 +45,7 @@ xdotool click 1
 check "a click of its own hides it" wait_until 50 hidden "$program"
 past_double_click
 xdotool click --repeat 2 --delay 80 1
+xdotool mousemove 500 400 # no tip over the readout, whose picture tells its ticks
 check "a double click (two Activates) shows it" wait_until 50 shown "$program"
 # Both Activates have come by the next tick (a new second drawn on the readout).
 check "once: it stays shown" ticked "$program"

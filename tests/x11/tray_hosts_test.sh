@@ -18,9 +18,8 @@ check_host() {
     icon=($(geometry_of "$(tray_icon)"))
     check "$host: at the size the tray gives it, on the screen (${icon[*]})" test "${icon[2]}" -ge 16 -a \
         "${icon[3]}" -ge 16 -a "${icon[0]}" -ge 0 -a "${icon[1]}" -ge 0
-    sleep 0.5
+    check "$host: its clock face is on the screen" wait_until 50 eval 'test "$(face_pixels "${icon[@]}")" -ge 20'
     desktop_screenshot "${SCREENSHOTS:-$DESKTOP_DIR}/tray-$host.png"
-    check "$host: its clock face is on the screen" test "$(face_pixels "${icon[@]}")" -ge 20
     check "$host: the readout is hidden" hidden "$program"
     click_icon 2
     check "$host: a double click shows the readout" wait_until 50 shown "$program"
