@@ -158,7 +158,7 @@ watcher_owner=$(bus --dest org.freedesktop.DBus --object-path /org/freedesktop/D
     --method org.freedesktop.DBus.GetNameOwner org.kde.StatusNotifierWatcher | grep -oE ':[0-9.]+')
 gdbus emit --session --dest "$ITEM" --object-path /org/freedesktop/DBus \
     --signal org.freedesktop.DBus.NameOwnerChanged -- org.kde.StatusNotifierWatcher "$watcher_owner" ""
-sleep 2 # what the program would do at once
+require "the program has heard it" pinged "$program"
 check "a forged NameOwnerChanged saying the watcher has gone: the icon stays the watcher's item" \
     eval 'still_registered && ! has_tray_icon'
 

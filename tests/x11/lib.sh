@@ -51,6 +51,10 @@ age_of() {
 # came_after PID SECONDS: checked once something the process did has been seen, it did it no sooner
 # than that long after its start (less a tenth, the clocks' rounding).
 came_after() { awk -v age="$(age_of "$1" 2>/dev/null)" -v at="$2" 'BEGIN { exit !(age != "" && age >= at - 0.1) }'; }
+# since_mark: the seconds since $mark (an $EPOCHREALTIME the test took). came_after_mark SECONDS: as
+# came_after, from $mark.
+since_mark() { awk -v mark="$mark" -v now="$EPOCHREALTIME" 'BEGIN { printf "%.2f\n", now - mark }'; }
+came_after_mark() { awk -v since="$(since_mark)" -v at="$1" 'BEGIN { exit !(since >= at - 0.1) }'; }
 # until_ran_for PID SECONDS: lets time go by until the process has been running that long, for a
 # test to show that something does not happen within that time of its start.
 until_ran_for() { sleep "$(awk -v age="$(age_of "$1")" -v at="$2" 'BEGIN { print (at > age ? at - age : 0) }')"; }
@@ -172,6 +176,17 @@ item_of() {
     return 1
 }
 registered() { item_of "$1" >/dev/null; }
+# pinged PID: the process answers a ping on the session bus, so it has read what came to it before.
+pinged() {
+    local name
+    for name in $(bus --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.ListNames | grep -oE "':[0-9.]+'" | tr -d "'"); do
+        bus --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+            --method org.freedesktop.DBus.GetConnectionUnixProcessID "$name" | grep -q "uint32 $1," &&
+            { bus --dest "$name" --object-path / --method org.freedesktop.DBus.Peer.Ping >/dev/null; return; }
+    done
+    return 1
+}
 # face_in Y HEIGHT [PNG]: the middle of the clock face's pixels in that strip of the screen (a host draws
 # the icon, not a window of ours).
 # With PNG, in that screenshot of the screen instead.

@@ -27,10 +27,9 @@ start_shell() {
     shell=$started
     require "plasmashell's tray is a host on the bus" wait_until 300 eval '[ -n "$(host_names)" ]'
 }
-# since_mark: the seconds since $mark (an $EPOCHREALTIME). waited_hidden: the readout, shown now,
-# waited hidden no less than a tray's grace after $mark, less the tick in which it learnt of it.
-since_mark() { awk -v mark="$mark" -v now="$EPOCHREALTIME" 'BEGIN { printf "%.2f\n", now - mark }'; }
-waited_hidden() { awk -v waited="$(since_mark)" -v at=$((TRAY_GRACE_S - TICK_MS / 1000)) 'BEGIN { exit !(waited >= at) }'; }
+# waited_hidden: the readout, shown now, waited hidden no less than a tray's grace after $mark, less
+# the tick in which it learnt of it.
+waited_hidden() { came_after_mark $((TRAY_GRACE_S - TICK_MS / 1000)); }
 start_shell
 # kded5, which the bus starts, loads the watcher as a Plasma session's start asks it to.
 kded() { qdbus org.kde.kded5 /kded "org.kde.kded5.$1" statusnotifierwatcher >/dev/null; }
