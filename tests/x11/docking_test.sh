@@ -9,11 +9,15 @@ desktop_start 800x600
 start_program
 program=$STARTED
 
-sleep 8
-check "eight seconds without a panel or a tray: nothing shows yet" test -z "$(mapped_windows_of "$program")"
 error_box() { xdotool search --all --onlyvisible --pid "$program" --name '^Vemora Mini 3$' 2>/dev/null; }
-check "ten seconds without a panel: an error box comes up" wait_until 50 eval '[ -n "$(error_box)" ]'
-sleep 2.5 # ticks go on meanwhile, each failing again
+require "without a panel or a tray, a window shows in the end" \
+    wait_until $(((TASKBAR_GRACE_S + 20) * 10)) eval '[ -n "$(mapped_windows_of "$program")" ]'
+grace=$((TASKBAR_GRACE_S < TRAY_GRACE_S ? TASKBAR_GRACE_S : TRAY_GRACE_S))
+check "nothing showed in the first $grace s ($(age_of "$program") s)" came_after "$program" "$grace"
+check "without a panel: an error box comes up" wait_until 50 eval '[ -n "$(error_box)" ]'
+# Ticks go on meanwhile, each failing again.
+require "the readout shows itself too" wait_until 50 shown "$program"
+check "two ticks go by" ticked "$program" 2
 box=$(error_box)
 check "it is one box, not one a tick" test "$(echo "$box" | wc -l)" = 1
 check "the box is captioned with the application title" bash -c "xprop -id $box WM_NAME | grep -q '\"Vemora Mini 3\"'"

@@ -93,7 +93,8 @@ EOF
 idle=$!
 STARTED_PIDS+=("$idle")
 check "twenty idle callers connect" wait_until 50 grep -qx 'connected 20' "$DESKTOP_DIR/idle.log"
-sleep 1
+# Once it has taken what it takes.
+desktop__settled 'open_fds "$first"' 50
 check "the running copy keeps fewer of them open than there are" test $(($(open_fds "$first") - fds)) -lt 20
 check "and closes those it took after the bound" \
     wait_until 150 grep -q '^dropped [1-9]' "$DESKTOP_DIR/idle.log"

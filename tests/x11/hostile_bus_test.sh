@@ -117,7 +117,7 @@ done 3<<'EOF'
 EOF
 check "twenty ContextMenu calls at once are answered" "$HOSTILE_BUS" "$ITEM" context-menus 20 100 100
 require "a menu opens" wait_until 50 menu_open "$program"
-sleep 1
+desktop__settled menus_open 50
 check "and leave one menu open ($(menus_open))" test "$(menus_open)" = 1
 check "at the last point asked for" at_position "$(menu_window "$program")" 119 119
 check "which has the pointer" wait_until 50 menu_holds_pointer
@@ -141,10 +141,12 @@ check "a menu asked for while another client holds the pointer for half a second
 check "and takes the pointer once it is free" wait_until 50 menu_holds_pointer
 xdotool mousemove 700 50 click 1
 check "and closes at a click elsewhere" wait_until 50 eval '[ "$(menus_open)" = 0 ]'
-grab_held 3
+# The menu waits this long for the pointer, then gives up.
+grab_wait=$(program_constant GrabWait)
+grab_held "$(awk -v ms="$grab_wait" 'BEGIN { print 3 * ms / 1000 }')"
 context_menu 200 200
-sleep 2
-check "a menu asked for while another client keeps the pointer has closed two seconds on" \
+sleep "$(awk -v ms="$grab_wait" 'BEGIN { print 2 * ms / 1000 }')"
+check "a menu asked for while another client keeps the pointer has closed, twice its wait on" \
     test "$(menus_open)" = 0
 wait "$grabber"
 check "and stays closed once it is free" test "$(menus_open)" = 0
@@ -156,7 +158,7 @@ watcher_owner=$(bus --dest org.freedesktop.DBus --object-path /org/freedesktop/D
     --method org.freedesktop.DBus.GetNameOwner org.kde.StatusNotifierWatcher | grep -oE ':[0-9.]+')
 gdbus emit --session --dest "$ITEM" --object-path /org/freedesktop/DBus \
     --signal org.freedesktop.DBus.NameOwnerChanged -- org.kde.StatusNotifierWatcher "$watcher_owner" ""
-sleep 2 # what the program would do at once
+require "the program has heard it" pinged "$program"
 check "a forged NameOwnerChanged saying the watcher has gone: the icon stays the watcher's item" \
     eval 'still_registered && ! has_tray_icon'
 

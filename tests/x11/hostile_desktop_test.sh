@@ -12,6 +12,7 @@ start_program
 program=$STARTED
 require "the icon is in the tray" wait_until 50 has_tray_icon
 click_icon 2
+xdotool mousemove 400 300 # no tip over the readout, whose picture tells its ticks
 require "the readout is shown" wait_until 50 shown "$program"
 readout=$(readout_of "$program")
 read -r _ _ width height <<<"$(geometry_of "$readout")"
@@ -37,18 +38,21 @@ for case in "${cases[@]}"; do
     if [ "$window" = root ]; then target=(-root); else target=(-id "$panel"); fi
     was=$(value_of "${target[@]}" "$property")
     xprop "${target[@]}" -f "$property" "$format" -set "$property" "$value"
-    sleep 1.5 # a tick, and what the window manager makes of it
+    # The second tick drawn after the value is the first sure to have read it, and the third comes
+    # once the second's slide, and what the window manager made of it, are done.
+    check "$name: the program ticks on" ticked "$program" 3
     check "$name: the readout stays docked beside the panel" docked
     check "$name: the program runs on" running "$program"
     xprop "${target[@]}" -f "$property" "$format" -set "$property" "$was"
-    sleep 1.5
+    require "$name: the program ticks on with the value given back" ticked "$program" 2
 done
 
 # Any client may start a drag onto the readout, listing as many data types as it likes.
 "$X11_DRIVER" bait-drop "$readout" 4000000 >"$DESKTOP_DIR/drag.out" &
 drag=$!
 wait_until 50 grep -q sent "$DESKTOP_DIR/drag.out"
-sleep 1.5
+# Two ticks on, the program has handled what came before the first: the drag's start.
+require "the program ticks on during the drag" ticked "$program" 2
 check "a drag listing four million data types: the program keeps no memory for it ($before → $(rss) KiB)" \
     test "$(rss)" -lt $((before + 16384))
 kill "$drag"
@@ -56,7 +60,9 @@ wait "$drag"
 
 # The tray host may size the icon as it likes: the largest window X allows.
 xdotool windowsize "$(tray_icon)" 32767 32767
-sleep 2
+# Two ticks on, it has had the new size; a third, and the face for it (made once the program has
+# spent long enough on other things) has come too.
+require "the program ticks on with the icon at that size" ticked "$program" 3
 check "an icon sized 32767 x 32767: the program keeps no more memory for it ($before → $(rss) KiB)" \
     test "$(rss)" -lt $((before + 16384))
 "$X11_DRIVER" close "$(leader_of "$program")"

@@ -22,17 +22,18 @@ if ldd "$VELMORA3" | grep -q libasan; then start_program; else start_program "$D
 program=$STARTED
 require "the icon is in the tray" wait_until 600 has_tray_icon
 click_icon 2
+xdotool mousemove 400 300 # no tip over the readout, whose picture tells its ticks
 require "the readout is shown" wait_until 300 shown "$program"
 readout=$(readout_of "$program")
 
-# bait COMMAND...: runs the driver's bait until it has sent it, and a little longer, for the program to
-# read what it points at.
+# bait COMMAND...: runs the driver's bait until it has sent it, and two ticks longer, for the program
+# to read what it points at.
 bait() {
     local out=$DESKTOP_DIR/bait.out pid
     "$X11_DRIVER" "$@" >"$out" &
     pid=$!
     wait_until 50 grep -q sent "$out"
-    sleep 3
+    ticked "$program" 2 || echo "  the program did not tick on"
     kill "$pid"
     wait "$pid"
 }
@@ -41,7 +42,7 @@ was=$(xprop -root _NET_WORKAREA | sed 's/^[^=]*= //; s/ //g')
 for value in "8c 1" "32c 0,0"; do
     read -r format items <<<"$value"
     xprop -root -f _NET_WORKAREA "$format" -set _NET_WORKAREA "$items"
-    sleep 2
+    ticked "$program" 2 || echo "  the program did not tick on"
     xrandr --output screen --mode 640x480 && sleep 2 && xrandr --output screen --mode 800x600
     sleep 2
     check "a work area of format ${format%c} with items $items: the program runs on" running "$program"

@@ -26,18 +26,22 @@ asked() { [ "$(dock_requests)" -ge 1 ]; }
 stop() { kill "$1" && wait "$1"; }
 # from_mark SECONDS: sleeps until that long after $mark (an $EPOCHREALTIME).
 from_mark() { sleep "$(awk "BEGIN { d = $mark + $1 - $EPOCHREALTIME; print (d > 0 ? d : 0) }")"; }
+# shows_after_grace WHAT: the readout shows itself in the end, and no sooner than a tray's grace after
+# $mark (taken before its icon went), less the tick in which the program learnt of the loss.
+shows_after_grace() {
+    check "$1: the readout shows itself in the end" wait_until $(((TRAY_GRACE_S + 20) * 10)) shown "$program"
+    check "$1: after waiting hidden for a tray ($(since_mark) s)" came_after_mark $((TRAY_GRACE_S - TICK_MS / 1000))
+}
 
 # never_embeds: a tray manager that takes dock requests and never embeds: the icon is in no tray.
 never_embeds() {
-    mark=$EPOCHREALTIME
     start_program
     program=$STARTED
     check "a tray manager that never embeds: the dock request reaches it" wait_until 50 asked
     check "for an icon of the design size, 24 by 24 at 96 dpi, where the tray says no size" \
         grep -q '^dock 0x[0-9a-f]* 24x24$' "$tray_log"
-    from_mark 8
-    check "eight seconds on the readout still waits hidden" hidden "$program"
-    check "ten seconds on it shows itself" wait_until 50 shown "$program"
+    check "the readout shows itself in the end" wait_until $(((TRAY_GRACE_S + 20) * 10)) shown "$program"
+    check "after waiting hidden for a tray ($(age_of "$program") s)" came_after "$program" "$TRAY_GRACE_S"
     shown "$program" || return
     readout=$(readout_of "$program")
     read -r _ _ width height <<<"$(geometry_of "$readout")"
@@ -45,11 +49,10 @@ never_embeds() {
     require "the menu is open" wait_until 50 menu_open "$program"
     xdotool key s
     require "the menu is closed" wait_until 50 eval '! menu_open $program'
-    sleep 0.5
-    check "Show/Hide from its menu keeps it shown" shown "$program"
+    # A tick after each (a new second drawn on the readout), the program has acted on it.
+    check "Show/Hide from its menu keeps it shown" ticked "$program"
     xdotool windowminimize "$readout"
-    sleep 0.5
-    check "and so does a minimise request" shown "$program"
+    check "and so does a minimise request" ticked "$program"
 }
 
 # drops: a tray manager that embeds the icon and destroys its socket, icon and all, a second later.
@@ -62,9 +65,7 @@ drops() {
     check "with the readout hidden" hidden "$program"
     check "then it goes with its socket" wait_until 30 eval '! has_tray_icon'
     check "and its picture with it, without an X error" eval '! grep "X error" "$STARTED_LOG"'
-    from_mark 9
-    check "eight seconds after the icon went the readout still waits hidden" hidden "$program"
-    check "ten seconds after it shows itself" wait_until 50 shown "$program"
+    shows_after_grace "the icon dropped"
     from_mark 15
     check "over 15 s the program asked that tray manager at most twice ($(dock_requests))" \
         test "$(dock_requests)" -le 2
@@ -88,9 +89,7 @@ gives_back() {
     mark=$EPOCHREALTIME
     check "a tray manager that gives the icon back: it shows a moment, embedded" wait_until 9 has_tray_icon
     check "then it is back on the root, unmapped" wait_until 30 eval '! has_tray_icon'
-    from_mark 9
-    check "eight seconds after it was given back the readout still waits hidden" hidden "$program"
-    check "ten seconds after it shows itself" wait_until 50 shown "$program"
+    shows_after_grace "the icon given back"
 }
 
 # cpu_ticks PID: the CPU time the process has had, in clock ticks.
@@ -127,7 +126,7 @@ hostless_watcher() {
     # The same signal from another connection than the watcher's tells of no host.
     gdbus emit --session --object-path /StatusNotifierWatcher \
         --signal org.kde.StatusNotifierWatcher.StatusNotifierHostRegistered
-    sleep 1
+    require "the program has heard it" pinged "$program"
     check "a host signal sent by another than the watcher changes nothing" \
         eval 'has_tray_icon && ! registered $program'
     kill -USR1 "$watcher"

@@ -11,12 +11,15 @@ error_box() { xdotool search --all --onlyvisible --pid "$program" --name '^Vemor
 desktop_start 800x600
 start_program
 program=$STARTED
-sleep 3
+# The panel comes after as many ticks as would report a taskbar gone from a running session.
+late=$(($(program_constant DockingFailureTicks) * TICK_MS / 1000))
+until_ran_for "$program" "$late"
 desktop_panel
-check "a panel 3 s after the start: its tray gets the icon" wait_until 50 has_tray_icon
+check "a panel $late s after the start: its tray gets the icon" wait_until 50 has_tray_icon
 check "the autostart entry is written" test -f "$(entry)"
-sleep 10
-check "ten seconds on, no error box came up" test -z "$(error_box)"
+# A box would come at the end of the grace: let that go by, and two ticks more.
+until_ran_for "$program" $((TASKBAR_GRACE_S + 2))
+check "$((TASKBAR_GRACE_S + 2)) s after the start, no error box came up" test -z "$(error_box)"
 check "and the readout stayed hidden" hidden "$program"
 click_icon 2
 check "a double click shows it" wait_until 50 shown "$program"
@@ -30,10 +33,11 @@ desktop_start 800x600
 start_program
 program=$STARTED
 check "no panel at all: the autostart entry is written all the same" wait_until 50 test -f "$(entry)"
-sleep 12
-require "twelve seconds on, the missing panel has been reported" test -n "$(error_box)"
+require "the missing panel is reported" wait_until $(((TASKBAR_GRACE_S + 20) * 10)) eval '[ -n "$(error_box)" ]'
+check "at the end of the grace, not before ($(age_of "$program") s after the start)" \
+    came_after "$program" "$TASKBAR_GRACE_S"
 desktop_panel
-check "a panel 12 s after the start: its tray gets the icon" wait_until 50 has_tray_icon
+check "a panel after the box: its tray gets the icon" wait_until 50 has_tray_icon
 check "the box goes by itself" wait_until 30 eval '[ -z "$(error_box)" ]'
 readout=$(readout_of "$program")
 read -r _ _ width height <<<"$(geometry_of "$readout")"

@@ -28,6 +28,58 @@ wait_until() {
     done
 }
 
+# program_constant NAME: the whole number the program's source gives that constant, for a test to
+# wait as long as the program does rather than for a number of its own.
+program_constant() {
+    local value
+    value=$(grep -rhoE "constexpr [A-Za-z0-9_:]+ $1( = |\{)[0-9]+" "$(dirname "${BASH_SOURCE[0]}")/../../src" |
+        grep -oE '[0-9]+$' | head -n1)
+    [ -n "$value" ] || { echo "no constant $1 in the program's source" >&2; return 1; }
+    echo "$value"
+}
+# The program's tick; how long after the start a taskbar still missing is reported (an attempt a
+# tick, the first at creation); how long a hidden readout whose icon is in no tray waits before it
+# shows itself (in seconds).
+TICK_MS=$(program_constant Timer1Interval)
+TASKBAR_GRACE_S=$((($(program_constant LateTaskbarTicks) - 1) * TICK_MS / 1000))
+TRAY_GRACE_S=$(($(program_constant LateTrayTicks) * TICK_MS / 1000))
+# age_of PID: how long the process has been running, in seconds, to a hundredth.
+age_of() {
+    awk -v ticks="$(getconf CLK_TCK)" 'FILENAME ~ /stat$/ { sub(/.*\) /, ""); split($0, field); start = field[20] / ticks }
+        FILENAME ~ /uptime$/ { printf "%.2f\n", $1 - start }' "/proc/$1/stat" /proc/uptime
+}
+# came_after PID SECONDS: checked once something the process did has been seen, it did it no sooner
+# than that long after its start (less a tenth, the clocks' rounding).
+came_after() { awk -v age="$(age_of "$1" 2>/dev/null)" -v at="$2" 'BEGIN { exit !(age != "" && age >= at - 0.1) }'; }
+# since_mark: the seconds since $mark (an $EPOCHREALTIME the test took). came_after_mark SECONDS: as
+# came_after, from $mark.
+since_mark() { awk -v mark="$mark" -v now="$EPOCHREALTIME" 'BEGIN { printf "%.2f\n", now - mark }'; }
+came_after_mark() { awk -v since="$(since_mark)" -v at="$1" 'BEGIN { exit !(since >= at - 0.1) }'; }
+# until_ran_for PID SECONDS: lets time go by until the process has been running that long, for a
+# test to show that something does not happen within that time of its start.
+until_ran_for() { sleep "$(awk -v age="$(age_of "$1")" -v at="$2" 'BEGIN { print (at > age ? at - age : 0) }')"; }
+# past_double_click: lets the double-click time go by, so that the next click is one of its own.
+past_double_click() { sleep "$(awk -v ms="$(program_constant DoubleClickMs)" 'BEGIN { print (ms + 100) / 1000 }')"; }
+# readout_picture PID: a checksum of the shown readout's pixels, whose caption a tick sets anew.
+readout_picture() {
+    local window
+    window=$(readout_of "$1") && (set -o pipefail; xwd -silent -id "$window" 2>/dev/null | md5sum)
+}
+# ticked PID [COUNT]: waits until the program has run COUNT more ticks (one by default), each seen as
+# its shown readout redrawn with a new uptime; fails when the readout is not shown, or when a tick
+# does not come within ten of them.
+ticked() {
+    local pid=$1 count=${2:-1} last
+    last=$(readout_picture "$pid") || return 1
+    while ((count-- > 0)); do
+        wait_until $((TICK_MS / 10)) picture_changed || return 1
+    done
+}
+# (ticked's: the readout's picture differs from $last, which then takes it.)
+picture_changed() {
+    local now
+    now=$(readout_picture "$pid") && [ "$now" != "$last" ] && last=$now
+}
 # start_program [PATH]: starts the program in the background; its PID is in $STARTED, the file
 # that takes its output in $STARTED_LOG.
 start_program() {
@@ -124,6 +176,17 @@ item_of() {
     return 1
 }
 registered() { item_of "$1" >/dev/null; }
+# pinged PID: the process answers a ping on the session bus, so it has read what came to it before.
+pinged() {
+    local name
+    for name in $(bus --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.ListNames | grep -oE "':[0-9.]+'" | tr -d "'"); do
+        bus --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+            --method org.freedesktop.DBus.GetConnectionUnixProcessID "$name" | grep -q "uint32 $1," &&
+            { bus --dest "$name" --object-path / --method org.freedesktop.DBus.Peer.Ping >/dev/null; return; }
+    done
+    return 1
+}
 # face_in Y HEIGHT [PNG]: the middle of the clock face's pixels in that strip of the screen (a host draws
 # the icon, not a window of ours).
 # With PNG, in that screenshot of the screen instead.

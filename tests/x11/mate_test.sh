@@ -40,14 +40,15 @@ check "a click shows the readout" wait_until 50 shown "$program"
 readout=$(readout_of "$program")
 read -r _ _ width height <<<"$(geometry_of "$readout")"
 check "under the top panel, whose applet hosts the item" wait_until 30 at_position "$readout" $((1024 - width)) 25
-sleep 0.5
+past_double_click
 xdotool click 1
 check "a click of its own hides it" wait_until 50 hidden "$program"
-sleep 0.5
+past_double_click
 xdotool click --repeat 2 --delay 80 1
+xdotool mousemove 500 400 # no tip over the readout, whose picture tells its ticks
 check "a double click (two Activates) shows it" wait_until 50 shown "$program"
-sleep 1
-check "once: it stays shown" shown "$program"
+# Both Activates have come by the next tick (a new second drawn on the readout).
+check "once: it stays shown" ticked "$program"
 "$X11_DRIVER" close "$(leader_of "$program")"
 require "the program has ended" ended_with "$program" 0
 desktop_stop

@@ -11,9 +11,8 @@ desktop_panel "$no_tray"
 start_program
 program=$STARTED
 
-sleep 8
-check "eight seconds without a tray the readout still waits hidden" hidden "$program"
-check "ten seconds without one it is shown" wait_until 50 shown "$program"
+check "without a tray it is shown in the end" wait_until $(((TRAY_GRACE_S + 20) * 10)) shown "$program"
+check "after waiting hidden $TRAY_GRACE_S s for one ($(age_of "$program") s)" came_after "$program" "$TRAY_GRACE_S"
 readout=$(readout_of "$program")
 read -r _ _ width height <<<"$(geometry_of "$readout")"
 check "at its place beside the panel" at_position "$readout" $((800 - width)) $((600 - 30 - height))
@@ -24,11 +23,10 @@ xdotool mousemove $((800 - width + 5)) $((600 - 30 - height + 5)) click 3
 require "the menu is open" wait_until 50 menu_open "$program"
 xdotool key s
 require "the menu is closed" wait_until 50 eval '! menu_open $program'
-sleep 0.5
-check "Show/Hide from its menu keeps it shown" shown "$program"
+# A tick after each (a new second drawn on the readout), the program has acted on it.
+check "Show/Hide from its menu keeps it shown" ticked "$program"
 xdotool windowminimize "$readout"
-sleep 0.5
-check "and so does a minimise request" shown "$program"
+check "and so does a minimise request" ticked "$program"
 
 desktop_panel_stop
 desktop_panel

@@ -15,24 +15,27 @@ for _ in $(seq 16); do
     kill -USR1 "$DESKTOP_PANEL_PID" # tint2 reloads its settings
     sleep 0.5
 done
-sleep 1
-check "16 reloads of the panel's settings bring no error box" test -z "$(error_box)"
+require "the panel's tray is back" wait_until 50 "$X11_DRIVER" tray
+check "16 reloads of the panel's settings bring no error box" \
+    eval 'wait_until 50 has_tray_icon && [ -z "$(error_box)" ]'
 
+# Away for half the grace a panel has, then up for two ticks (the readout hidden, they go unseen).
+away=$((TASKBAR_GRACE_S / 2))
 for _ in 1 2; do
     desktop_panel_stop
-    sleep 5
+    sleep "$away"
     desktop_panel
     wait_until 50 has_tray_icon
-    sleep 2 # up for a couple of ticks
+    sleep $((2 * TICK_MS / 1000))
 done
-check "a panel away for 5 s, twice: no error box" test -z "$(error_box)"
+check "a panel away for $away s, twice: no error box" test -z "$(error_box)"
 check "the icon is back in its tray" has_tray_icon
 check "and the readout stayed hidden" hidden "$program"
 
 desktop_panel_stop
 check "a panel away for longer than 10 s: one error box" wait_until 130 eval '[ -n "$(error_box)" ]'
 check "and the readout shows itself, with its icon in no tray" wait_until 30 shown "$program"
-sleep 2
+require "two ticks go by" ticked "$program" 2
 check "still one box" test "$(error_box | wc -l)" = 1
 desktop_panel
 check "the box goes by itself once the panel is back" wait_until 30 eval '[ -z "$(error_box)" ]'

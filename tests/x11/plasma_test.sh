@@ -27,6 +27,9 @@ start_shell() {
     shell=$started
     require "plasmashell's tray is a host on the bus" wait_until 300 eval '[ -n "$(host_names)" ]'
 }
+# waited_hidden: the readout, shown now, waited hidden no less than a tray's grace after $mark, less
+# the tick in which it learnt of it.
+waited_hidden() { came_after_mark $((TRAY_GRACE_S - TICK_MS / 1000)); }
 start_shell
 # kded5, which the bus starts, loads the watcher as a Plasma session's start asks it to.
 kded() { qdbus org.kde.kded5 /kded "org.kde.kded5.$1" statusnotifierwatcher >/dev/null; }
@@ -44,9 +47,8 @@ wait "$shell" 2>/dev/null
 check "plasmashell ended: no host's name is left on the bus" wait_until 50 eval '[ -z "$(host_names)" ]'
 check "while the watcher still says it has a host" eval \
     "bus --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered | grep -q true"
-sleep "$(awk "BEGIN { d = $mark + 8 - $EPOCHREALTIME; print (d > 0 ? d : 0) }")"
-check "eight seconds on, the readout still waits hidden for a host" hidden "$program"
-check "then, with no host, it shows itself" wait_until 100 shown "$program"
+check "with no host, it shows itself in the end" wait_until $(((TRAY_GRACE_S + 20) * 10)) shown "$program"
+check "after waiting hidden for one ($(since_mark) s)" waited_hidden
 start_shell
 check "plasmashell started again: the item is in its tray" wait_until 150 registered "$program"
 readout=$(readout_of "$program")
@@ -64,9 +66,8 @@ mark=$EPOCHREALTIME
 start_program
 program=$STARTED
 check "with only xembedsniproxy, the icon goes to it" wait_until 50 eval '[ -n "$(tray_icon)" ] || xwininfo -root -tree | grep -q "Velmora Mini 3"'
-sleep "$(awk "BEGIN { d = $mark + 8 - $EPOCHREALTIME; print (d > 0 ? d : 0) }")"
-check "eight seconds on, the readout still waits hidden" hidden "$program"
-check "then, its icon in no tray that shows it, it shows itself" wait_until 100 shown "$program"
+check "its icon in no tray that shows it, it shows itself in the end" wait_until $(((TRAY_GRACE_S + 20) * 10)) shown "$program"
+check "after waiting hidden for one ($(since_mark) s)" waited_hidden
 start_program
 check "and a second start gives way to it, the readout still shown" eval "ended_with $STARTED 0 && shown $program"
 finish

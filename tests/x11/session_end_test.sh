@@ -43,8 +43,9 @@ set +m
 program=$STARTED
 require "under nohup: the icon is in the tray" wait_until 50 has_tray_icon
 kill -HUP "$program"
-sleep 1
-check "under nohup, a hang-up leaves it running" running "$program"
+click_icon 2
+check "under nohup, a hang-up leaves it running: it still answers a double click" \
+    eval 'wait_until 50 shown $program && running $program'
 kill -TERM "$program"
 check "and SIGTERM ends it with exit code 0" ended_with "$program" 0
 

@@ -16,6 +16,11 @@ cmake --install "$VELMORA3_BUILD" --prefix "$DESKTOP_DIR/usr" >/dev/null
 export XDG_DATA_DIRS=$DESKTOP_DIR/usr/share:/usr/share
 mkdir -p "$XDG_CONFIG_HOME/lxqt"
 cp /usr/share/lxqt/panel.conf "$XDG_CONFIG_HOME/lxqt/panel.conf"
+# The bus's messages, one a line, for what hosts have asked the item and had answered; it watches
+# once it has given up its own name.
+dbus-monitor --session --profile >"$DESKTOP_DIR/bus.log" 2>&1 &
+STARTED_PIDS+=($!)
+require "the bus is watched" wait_until 50 grep -q NameLost "$DESKTOP_DIR/bus.log"
 entry=$XDG_CONFIG_HOME/autostart/mVk_vlmr3.desktop
 
 stop_program() { "$X11_DRIVER" close "$(leader_of "$1")" && ended_with "$1" 0; }
@@ -32,16 +37,25 @@ start_with_item() {
     require "the host shows the icon" wait_until 100 shows_face "${strip[@]}"
 }
 host_windows() { "$X11_DRIVER" viewable; }
+# has_layout: the item has been asked for its menu's layout, and has answered each ask.
+has_layout() {
+    awk -F'\t' -v item="$ITEM" '
+        $1 == "mc" && $5 == item && $8 == "GetLayout" { asked[$4 " " $3] = 1; pending++ }
+        ($1 == "mr" || $1 == "err") && $4 == item && asked[$5 " " $6] == 1 { asked[$5 " " $6] = 2; pending--; answered++ }
+        END { exit !(answered && pending == 0) }' "$DESKTOP_DIR/bus.log"
+}
 # host_menu_key KEY: opens the host's own menu on the icon and, once it is up (one more window on
 # the screen), presses the item's mnemonic.
 host_menu_key() {
     local face before
+    # The host fills its menu as it opens it, from the item's layout: once it has that, and again
+    # once it has what it may have asked for meanwhile.
+    wait_until 100 has_layout || echo "  the host has had no answer to an ask for the menu's layout"
     face=($(face_in "${strip[@]}"))
     before=$(host_windows)
     xdotool mousemove "${face[@]}" click 3
     wait_until 100 eval '[ "$(host_windows)" -gt "$before" ]' || echo "  the host's menu did not open"
-    # The host fills its menu from the item's layout, which it may still be asking for.
-    sleep 1
+    wait_until 100 has_layout
     xdotool key "$1"
 }
 
@@ -59,7 +73,7 @@ check_host() {
     xdotool mousemove "${face[@]}" click 1
     check "$host: a click shows the readout" wait_until 50 shown "$program"
     # A click of its own, not the second of a double click.
-    sleep 0.5
+    past_double_click
     xdotool mousemove "${face[@]}" click 1
     check "$host: a second click hides it" wait_until 50 hidden "$program"
     xdotool mousemove 500 400

@@ -27,8 +27,8 @@ start_program_on "$SECOND_DISPLAY"
 beside=$STARTED
 check "a start on another display ($SECOND_DISPLAY) comes up there" \
     wait_until 50 eval 'DISPLAY=$SECOND_DISPLAY has_leader $beside'
-sleep 0.5
-check "and keeps running" running "$beside"
+check "and goes on as the first copy there, taking later starts' calls" \
+    wait_until 50 eval '[ -n "$(instance_name $beside)" ] && running $beside'
 start_program
 check "a second start on the first display still exits 0" ended_with "$STARTED" 0
 start_program_on "$SECOND_DISPLAY.0"
@@ -64,7 +64,6 @@ wait "$first" 2>/dev/null
 start_program
 after=$STARTED
 check "after the first copy is killed the next start is a first copy" wait_until 50 has_leader "$after"
-sleep 0.5
-check "and it keeps running" running "$after"
+check "and it goes on: its icon is in the tray" wait_until 50 eval 'has_tray_icon && running $after'
 
 finish

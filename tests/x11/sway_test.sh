@@ -12,7 +12,6 @@ sway_start 1024x768
 DESKTOP_DIR=$SWAY_DIR
 sway_spawn "$SWAY_DIR/program.log" "$VELMORA3"
 program=$SWAY_SPAWNED
-started=$SECONDS
 
 # sway writes _NET_WM_STATE itself, without _NET_WM_STATE_ABOVE: the readout is the program's
 # mapped borderless window that is no menu.
@@ -40,9 +39,9 @@ icon_shows() { icon=($(icon_in_bar)); }
 
 check "the item registers with swaybar's watcher" wait_until 100 registered "$program"
 check "and its clock face shows in the bar's tray" wait_until 100 icon_shows
-# At least twelve seconds after the start (SECONDS counts whole ones).
-((SECONDS - started >= 13)) || sleep $((13 - (SECONDS - started)))
-check "twelve seconds on, no error box" test -z "$(error_box)"
+# A box would come by the end of the late taskbar's grace: let that go by, and two ticks more.
+until_ran_for "$program" $((TASKBAR_GRACE_S + 2))
+check "$((TASKBAR_GRACE_S + 2)) seconds on, no error box" test -z "$(error_box)"
 check "and the readout is hidden: the item counts as in a tray" hidden "$program"
 require "the icon is in the bar" test "${#icon[@]}" = 2
 
@@ -51,11 +50,11 @@ require "a click on the item shows the readout" wait_until 50 shown "$program"
 readout=$(readout_of "$program")
 # sway centres every floating X window and ignores the place it asks for: the readout cannot dock
 # there, and the program leaves it where sway has it rather than put it back at every tick.
-sleep 3
+desktop__settled 'geometry_of "$readout"' 50 || echo "  sway kept moving the readout"
 moves=$("$X11_DRIVER" configures "$readout" 4)
 check "sway has the last word on the readout's place: it is left there ($moves moves in 4 s)" test "$moves" -le 1
 # Past the double-click time, so that swaybar's Activate is a click of its own.
-sleep 0.5
+past_double_click
 sway_click "${icon[@]}" 1
 check "another click hides it" wait_until 50 hidden "$program"
 

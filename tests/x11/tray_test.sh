@@ -23,8 +23,10 @@ check "with no taskbar entry" eval '! on_taskbar $readout'
 check "and without taking the focus" bash -c "! xprop -root _NET_ACTIVE_WINDOW | grep -qi $(printf '0x%x' "$readout")"
 
 click_icon 1
-sleep 0.6
-check "a single click changes nothing" shown "$program"
+# Away, so that no tip comes over the readout. The click is the program's to act on at once: a tick
+# after it (a new second drawn), it has.
+xdotool mousemove 400 300
+check "a single click changes nothing" ticked "$program"
 # The tip, shown on hover: the name and, under it, when the system started.
 tip_name() {
     local window
@@ -34,7 +36,10 @@ tip_name() {
     return 1
 }
 icon=($(geometry_of "$(tray_icon)"))
-xdotool mousemove 400 300 sleep 0.2 mousemove $((icon[0] + icon[2] / 2)) $((icon[1] + icon[3] / 2))
+# Away from the icon until no tip is up, then onto it.
+xdotool mousemove 400 300
+wait_until 50 eval '! tip_name >/dev/null'
+xdotool mousemove $((icon[0] + icon[2] / 2)) $((icon[1] + icon[3] / 2))
 if wait_until 30 tip_name >/dev/null && says_up_since "$(tip_name)"; then
     pass "hovering over the icon shows its tip: the name, and under it when the system started"
 else

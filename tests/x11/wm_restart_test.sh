@@ -15,7 +15,8 @@ restarts() {
         desktop_wm_restart
         running "$program" || { echo "  ended at restart $i"; return 1; }
     done
-    sleep 1.5 # two ticks, each docking again
+    # Two ticks, each docking again: seen on the readout when it is shown; hidden, as long as they take.
+    if shown "$program"; then ticked "$program" 2; else sleep $((2 * TICK_MS / 1000)); fi
     running "$program"
 }
 check "30 restarts with the readout hidden" restarts
