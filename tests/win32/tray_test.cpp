@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace velmora::win32 {
@@ -141,21 +142,37 @@ TEST_F(TrayTest, IconIsTheImageOfTheSmallIconSizeAtTheReadoutsDensityAndFollowsI
         // Each docked as large as the program's and painted. Wine's tray may blend an icon's window
         // anew over what it showed, which leaves the part-covered pixels of its edge brighter than a
         // fresh one's: the program's is told by which of the two it is nearer.
-        int toMatching = 0;
-        int toUnlike = 0;
+        // What the last look saw, for a failure to tell.
+        std::string seen;
         EXPECT_TRUE(WaitFor([&] {
             const std::vector<std::uint32_t> shown = ShownColours(programIcon);
             const std::vector<std::uint32_t> matchingShown = ShownColours(matching.Window());
             const std::vector<std::uint32_t> unlikeShown = ShownColours(unlike.Window());
+            const auto describe = [](const std::vector<std::uint32_t>& pixels, int iconSize) {
+                std::string text = std::to_string(pixels.size());
+                text += Painted(pixels) ? " pixels" : " unpainted pixels";
+                if (iconSize == 0)
+                    return text += " of the program's";
+                text += " of the one of ";
+                return text += std::to_string(iconSize);
+            };
+            seen = describe(shown, 0);
+            seen += ", ";
+            seen += describe(matchingShown, size);
+            seen += ", ";
+            seen += describe(unlikeShown, otherSize);
             if (!Painted(shown) || !Painted(matchingShown) || !Painted(unlikeShown) ||
                 matchingShown.size() != shown.size() || unlikeShown.size() != shown.size())
                 return false;
-            toMatching = Unlikeness(shown, matchingShown);
-            toUnlike = Unlikeness(shown, unlikeShown);
+            const int toMatching = Unlikeness(shown, matchingShown);
+            const int toUnlike = Unlikeness(shown, unlikeShown);
+            seen += "; unlike them by ";
+            seen += std::to_string(toMatching);
+            seen += " and ";
+            seen += std::to_string(toUnlike);
             return toMatching < toUnlike;
-        })) << "the tray's icon is nearer the image of "
-            << otherSize << " pixels than the one of " << size << ": " << toUnlike << " against "
-            << toMatching;
+        })) << "the tray's icon should be nearer the image of "
+            << size << " pixels than the one of " << otherSize << "; " << seen;
     }
 }
 
