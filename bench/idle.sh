@@ -62,13 +62,6 @@ start() {
         wait_idle "${pids[-1]}" >/dev/null
     fi
 }
-finish() {
-    local p
-    for p in "${pids[@]}"; do
-        kill "$p" 2>/dev/null && wait "$p" 2>/dev/null || true
-    done
-    pids=()
-}
 
 # measure STATE ROUND COMMAND...: runs the commands (each one string, split at spaces) at once, each
 # pinned to a core of its own, and over one window sets, for each in turn, memory[i] (private MiB),

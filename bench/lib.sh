@@ -1,11 +1,20 @@
 # What the idle benchmarks share: reading a process's cost from /proc, waiting until it is idle, and
-# the median of rounds. Sourced by bench/idle.sh and bench/wine_idle.sh.
+# the median of rounds. Sourced by bench/idle.sh, bench/wine_idle.sh and bench/resize_flood.sh.
 
 # CPU time in ns, summed over the process's threads (a Wine process works on more than one), in
 # whole digits: awk would write a sum past 2^31 in its six-digit exponent form.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%.0f\n", sum }'; }
 private_kib() { awk '/^Private_(Clean|Dirty):/ { sum += $2 } END { print sum }' "/proc/$1/smaps_rollup"; }
 now_ns() { date +%s%N; }
+
+# finish: ends the processes a benchmark started, listed in $pids, and waits for each.
+finish() {
+    local p
+    for p in "${pids[@]}"; do
+        kill "$p" 2>/dev/null && wait "$p" 2>/dev/null || true
+    done
+    pids=()
+}
 
 # Ready and idle: prints the first moment after which the process uses no CPU for 300 ms.
 wait_idle() {

@@ -17,13 +17,6 @@ export X11_DRIVER=$PWD/build/linux/tests/x11/x11_driver
 source tests/lib/desktop.sh
 source bench/lib.sh
 pids=()
-finish() {
-    local p
-    for p in "${pids[@]}"; do
-        kill "$p" 2>/dev/null && wait "$p" 2>/dev/null || true
-    done
-    pids=()
-}
 stop() {
     finish
     desktop_stop
