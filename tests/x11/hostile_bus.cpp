@@ -13,7 +13,7 @@
 //                                        answer is read
 //   hostile_bus DEST flood SECONDS       GetLayout calls with a thousand property names, as fast as
 //                                        the bus takes them, for that long; their answers are never
-//                                        read
+//                                        read. Says "flooding" once the first 64 have gone
 // Exits 0 once every answer came (a flood: once it is all sent), 1 on an error answer or none in
 // time.
 
@@ -163,6 +163,11 @@ int Flood(sd_bus* bus, const char* destination, double seconds) {
         // Written out as it goes: what the bus has not taken yet waits here, not in memory.
         if (++sent % 64 == 0 && sd_bus_flush(bus) < 0)
             return 1;
+        // The first calls are on their way: a test may go on.
+        if (sent == 64) {
+            std::puts("flooding");
+            std::fflush(stdout);
+        }
     }
     std::printf("%ld\n", sent);
     return sd_bus_flush(bus) < 0 ? 1 : 0;

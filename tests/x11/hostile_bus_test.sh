@@ -93,12 +93,13 @@ EOF
 # Two clients flooding the menu with calls, each with a thousand property names, until stopped.
 start_with_item
 floods=()
-for _ in 1 2; do
-    "$HOSTILE_BUS" "$ITEM" flood 30 >/dev/null &
+for flooder in 1 2; do
+    "$HOSTILE_BUS" "$ITEM" flood 30 >"$DESKTOP_DIR/flood-$flooder" &
     floods+=($!)
     STARTED_PIDS+=($!)
 done
-sleep 1
+require "both floods have begun" wait_until 50 eval 'grep -q flooding "$DESKTOP_DIR"/flood-1 &&
+    grep -q flooding "$DESKTOP_DIR"/flood-2'
 check "during a flood of calls a close request ends the program" closes
 for flood in "${floods[@]}"; do stop "$flood"; done
 
