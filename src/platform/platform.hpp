@@ -319,7 +319,8 @@ public:
     virtual std::unique_ptr<Timer> CreateTimer(unsigned intervalMs, std::function<void()> onTimer) = 0;
     // Null when another copy of this executable runs: that copy has then been brought forward and
     // handed this copy's arguments, and this one is to end. Throws Error(UnansweredHandOver) when that
-    // copy has not taken them within HandOverBound.
+    // copy has not taken them within HandOverBound, Error(NoCallsTaken) when what holds the place
+    // has taken no call for NoOneBound.
     virtual std::unique_ptr<InstanceGuard> ClaimInstance() = 0;
     virtual std::unique_ptr<PopupMenu> CreatePopupMenu(std::vector<MenuItemDesign> items) = 0;
     // A registry object rooted at HKEY_CURRENT_USER, asking for the given access.

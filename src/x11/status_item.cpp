@@ -296,7 +296,7 @@ int NotifierWatcher::OnOwnerChanged(sd_bus_message* message, void* data, sd_bus_
     const bool changed = self.m_presence.OwnerChanged(owner);
     self.m_hostQuery = BusSlot();
     self.m_askAgainSeconds = 0;
-    if (*owner != '\0')
+    if (!self.m_presence.Owner().empty())
         self.AskForHost();
     if (changed)
         self.Changed();

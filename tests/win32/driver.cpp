@@ -481,20 +481,7 @@ std::optional<std::wstring> RunValue() {
 }
 
 std::optional<StoredValue> StoredRunValue() {
-    HKEY opened = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, RunKey, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS)
-        return std::nullopt;
-    const KeyHandle key(opened);
-    StoredValue value{REG_NONE, {}};
-    DWORD size = 0;
-    if (RegQueryValueExW(opened, RunValueName, nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS)
-        return std::nullopt;
-    value.bytes.resize(size);
-    if (RegQueryValueExW(opened, RunValueName, nullptr, &value.type, value.bytes.data(), &size) !=
-        ERROR_SUCCESS)
-        return std::nullopt;
-    value.bytes.resize(size);
-    return value;
+    return StoredValueOf(HKEY_CURRENT_USER, RunKey, RunValueName);
 }
 
 void DeleteRunValue() {

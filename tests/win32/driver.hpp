@@ -5,6 +5,7 @@
 // What the Wine tests share: copies of the built program, the started program and its windows, and
 // the user's and the shell's side of what the program shows (tray icon, registry, screen pixels).
 
+#include "stored_value.hpp"
 #include "win32/unique_handle.hpp"
 
 #include <gtest/gtest.h>
@@ -186,11 +187,6 @@ bool PressOk(HWND box);
 // The program's autostart value under the user's Run key; its type and bytes as the registry holds
 // them.
 std::optional<std::wstring> RunValue();
-struct StoredValue {
-    DWORD type;
-    std::vector<BYTE> bytes;
-    bool operator==(const StoredValue&) const = default;
-};
 std::optional<StoredValue> StoredRunValue();
 void DeleteRunValue();
 

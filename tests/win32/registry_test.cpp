@@ -2,10 +2,13 @@
 
 #include "win32/registry.hpp"
 
+#include "stored_value.hpp"
+
 #include "win32/text.hpp"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,28 +28,6 @@ public:
 private:
     std::string m_path;
 };
-
-struct StoredValue {
-    DWORD type = REG_NONE;
-    std::vector<BYTE> bytes;
-};
-
-// The value as the registry holds it: its type and every byte, with no terminating zero added.
-StoredValue Stored(const std::string& key, const wchar_t* name) {
-    HKEY opened = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, Widen(key).c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS)
-        return {};
-    const KeyHandle open(opened);
-    StoredValue value;
-    DWORD size = 0;
-    if (RegQueryValueExW(opened, name, nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS)
-        return {};
-    value.bytes.resize(size);
-    if (RegQueryValueExW(opened, name, nullptr, &value.type, value.bytes.data(), &size) != ERROR_SUCCESS)
-        return {};
-    value.bytes.resize(size);
-    return value;
-}
 
 std::vector<BYTE> WithTerminatingZero(const std::wstring& text) {
     const auto* bytes = reinterpret_cast<const BYTE*>(text.c_str());
@@ -73,9 +54,11 @@ TEST(RegistryTest, StringIsWrittenAsRegSzWithItsTerminatingZero) {
     for (const auto& [name, text, stored] : cases) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(registry.WriteString(name, text));
-        const StoredValue value = Stored(key.Path(), Widen(name).c_str());
-        EXPECT_EQ(value.type, static_cast<DWORD>(REG_SZ));
-        EXPECT_EQ(value.bytes, WithTerminatingZero(stored)) << value.bytes.size() << " bytes";
+        const std::optional<StoredValue> value =
+            StoredValueOf(HKEY_CURRENT_USER, Widen(key.Path()).c_str(), Widen(name).c_str());
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->type, static_cast<DWORD>(REG_SZ));
+        EXPECT_EQ(value->bytes, WithTerminatingZero(stored)) << value->bytes.size() << " bytes";
     }
 }
 

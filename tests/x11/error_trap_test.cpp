@@ -120,8 +120,8 @@ TEST_F(ErrorTrapTest, TellsWhetherItsRequestsFailedAndWithWhichError) {
     EXPECT_FALSE(trap.Failed());
     Watch(m_gone);
     EXPECT_EQ(trap.Error(), BadWindow);
-    // The first failure is the one told of.
-    XMapWindow(m_display, m_gone);
+    // The first failure is the one told of, not a later one of another kind.
+    XDeleteProperty(m_display, m_kept, static_cast<Atom>(0x1FFFFFFF));
     XSync(m_display, False);
     EXPECT_EQ(trap.Error(), BadWindow);
     EXPECT_TRUE(handled.empty());

@@ -95,11 +95,12 @@ xdotool windowactivate --sync "$(about_of "$program")" key Return
 require "the About box is closed" wait_until 50 eval '! about_open $program'
 
 gnome_extension_off
-off=$EPOCHREALTIME
+mark=$EPOCHREALTIME
 check "the extension turned off: the readout shows itself, so that the program stays in reach" \
-    wait_until 150 shown "$program"
-waited=$(awk "BEGIN { printf \"%.1f\", $EPOCHREALTIME - $off }")
-check "not before seven seconds, waiting for a tray until then ($waited s)" awk "BEGIN { exit !($waited >= 7) }"
+    wait_until $(((TRAY_GRACE_S + 5) * 10)) shown "$program"
+# Not before a tray's grace, less the tick the loss was learnt in and the time turning the extension
+# off took after its watcher went.
+check "after waiting hidden for a tray ($(since_mark) s)" came_after_mark $((TRAY_GRACE_S - 2 * TICK_MS / 1000))
 gnome_spawn "$GNOME_DIR/second.log" "$VELMORA3"
 check "a second start hands over and ends with exit code 0" ended_with "$GNOME_SPAWNED" 0
 gnome_extension_on

@@ -10,7 +10,7 @@ program=$STARTED
 check "the icon is in the bar's tray" wait_until 50 has_tray_icon
 check "the autostart entry is written" wait_until 50 test -f "$XDG_CONFIG_HOME/autostart/mVk_vlmr3.desktop"
 error_box() { xdotool search --all --onlyvisible --pid "$program" --name '^Vemora Mini 3$' 2>/dev/null; }
-# A box would come by the end of the late taskbar's grace: let that go by, and a tick more.
+# A box would come by the end of the late taskbar's grace: let that go by, and two seconds more.
 until_ran_for "$program" $((TASKBAR_GRACE_S + 2))
 check "$((TASKBAR_GRACE_S + 2)) seconds on, no error box" test -z "$(error_box)"
 check "and the readout is hidden" hidden "$program"

@@ -55,7 +55,7 @@ host_menu_key() {
     before=$(host_windows)
     xdotool mousemove "${face[@]}" click 3
     wait_until 100 eval '[ "$(host_windows)" -gt "$before" ]' || echo "  the host's menu did not open"
-    wait_until 100 has_layout
+    wait_until 100 has_layout || echo "  the host's asks for the layout, the menu open, went unanswered"
     xdotool key "$1"
 }
 
@@ -187,13 +187,14 @@ check "and the XEmbed icon goes" wait_until 50 eval '! has_tray_icon'
 dbus-monitor --session "type='method_call',interface='org.kde.StatusNotifierWatcher',member='RegisterStatusNotifierItem'" \
     >"$DESKTOP_DIR/registrations" 2>&1 &
 monitor=$!
+STARTED_PIDS+=("$monitor")
 require "the bus's monitor listens" wait_until 50 grep -q NameAcquired "$DESKTOP_DIR/registrations"
 tray_config=$(desktop_panel_config top 30)
 desktop_panel_stop
 desktop_panel "$tray_config"
 # The program takes a tray's announcement at its next turn, and would register at once: two of its
-# one-second ticks show that it does not.
-sleep 2
+# ticks show that it does not.
+sleep $((2 * TICK_MS / 1000))
 kill "$monitor" && wait "$monitor" 2>/dev/null
 check "a tray that comes while the watcher holds the item leaves it there" \
     eval '! grep -q RegisterStatusNotifierItem "$DESKTOP_DIR/registrations" && registered $program && ! has_tray_icon'
