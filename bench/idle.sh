@@ -25,12 +25,7 @@ export X11_DRIVER=$PWD/build/linux/tests/x11/x11_driver
 
 source tests/lib/desktop.sh
 source bench/lib.sh
-pids=()
-stop() {
-    finish
-    desktop_stop
-}
-trap stop EXIT
+stop_on_exit
 
 status_field() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
 

@@ -7,7 +7,8 @@ cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END 
 private_kib() { awk '/^Private_(Clean|Dirty):/ { sum += $2 } END { print sum }' "/proc/$1/smaps_rollup"; }
 now_ns() { date +%s%N; }
 
-# finish: ends the processes a benchmark started, listed in $pids, and waits for each.
+# The processes a benchmark started and has not ended yet. finish ends them, and waits for each.
+pids=()
 finish() {
     local p
     for p in "${pids[@]}"; do
@@ -15,6 +16,8 @@ finish() {
     done
     pids=()
 }
+# stop_on_exit: however the benchmark ends, its processes end, then its desktop.
+stop_on_exit() { trap 'finish; desktop_stop' EXIT; }
 
 # Ready and idle: prints the first moment after which the process uses no CPU for 300 ms.
 wait_idle() {

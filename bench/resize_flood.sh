@@ -16,25 +16,11 @@ export X11_DRIVER=$PWD/build/linux/tests/x11/x11_driver
 
 source tests/lib/desktop.sh
 source bench/lib.sh
-pids=()
-stop() {
-    finish
-    desktop_stop
-}
-trap stop EXIT
+stop_on_exit
 
-# until_true TENTHS COMMAND...: runs the command every tenth of a second until it succeeds, for that
-# many tenths at most.
-until_true() {
-    local tries=$1
-    shift
-    until "$@" >/dev/null 2>&1; do
-        ((--tries > 0)) || { echo "timed out waiting for: $*" >&2; return 1; }
-        sleep 0.1
-    done
-}
 icon_shown() { [ -n "$(xdotool search --onlyvisible --name '^Velmora Mini 3$' 2>/dev/null)" ]; }
-no_tray() { ! "$X11_DRIVER" tray; }
+# waited CONDITION WHAT: waits up to 5 s for the condition; the benchmark ends, saying so, without it.
+waited() { desktop_wait_for "$1" 50 || { echo "$2" >&2; exit 1; }; }
 
 desktop_start 800x600
 no_tray_panel=$(desktop_panel_config bottom 30)
@@ -45,10 +31,10 @@ shares=() handovers=()
 for ((round = 0; round < rounds; round++)); do
     "$X11_DRIVER" fake-tray resize >/dev/null &
     pids+=($!)
-    until_true 50 "$X11_DRIVER" tray
+    waited '"$X11_DRIVER" tray' "the fake tray did not take the tray selection"
     "$velmora3" >/dev/null 2>&1 &
     pids+=($!)
-    until_true 50 icon_shown
+    waited icon_shown "the fake tray did not embed the icon"
     before=$(cpu_ns "${pids[1]}")
     sleep "$seconds"
     used=$(($(cpu_ns "${pids[1]}") - before))
@@ -57,7 +43,7 @@ for ((round = 0; round < rounds; round++)); do
     "$velmora3" >/dev/null 2>&1
     handovers+=("$((($(now_ns) - started) / 1000000))")
     finish
-    until_true 50 no_tray
+    waited '! "$X11_DRIVER" tray' "the fake tray did not end"
 done
 
 echo "| velmora3, its icon resized a thousand times a second | share of a core (%) | second start's hand-over (ms) |"

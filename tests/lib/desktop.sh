@@ -21,7 +21,9 @@
 
 DESKTOP_PIDS=()
 
-desktop__wait_for() { # condition timeout-in-tenths
+# desktop_wait_for CONDITION TIMEOUT-IN-TENTHS: evaluates the condition every tenth of a second
+# until it holds, for that many tenths at most.
+desktop_wait_for() {
     local tries=$2
     until eval "$1"; do
         ((tries-- > 0)) || return 1
@@ -80,7 +82,7 @@ desktop__xvfb() {
     Xvfb -displayfd 3 -screen 0 "${1}x24" ${DESKTOP_XVFB_SCREENS:-} -nolisten tcp -noreset 3>"$number" >"$number.log" 2>&1 &
     DESKTOP_PIDS+=($!)
     desktop__record
-    desktop__wait_for '[ -s "$number" ]' 100 || { echo "Xvfb did not start" >&2; return 1; }
+    desktop_wait_for '[ -s "$number" ]' 100 || { echo "Xvfb did not start" >&2; return 1; }
 }
 
 # desktop_second_display [WIDTHxHEIGHT]: starts one more X server, bare (no window manager) and
@@ -128,7 +130,7 @@ desktop__window_manager() {
     DESKTOP_WM_PID=$!
     DESKTOP_PIDS+=($!)
     desktop__record
-    desktop__wait_for '[ -e "$DESKTOP_DIR/openbox-ready" ]' 100 || { echo "openbox did not start" >&2; return 1; }
+    desktop_wait_for '[ -e "$DESKTOP_DIR/openbox-ready" ]' 100 || { echo "openbox did not start" >&2; return 1; }
 }
 
 # desktop_wm_restart: ends the window manager and starts it again, as a user's restart does.
@@ -187,11 +189,11 @@ desktop__i3_checked() {
 desktop__i3bar() {
     local old=${DESKTOP_I3BAR_PID:-} noted=$DESKTOP_DIR/i3bar.pid
     if [ -n "$old" ]; then
-        desktop__wait_for '! desktop__running "$old"' 50 ||
+        desktop_wait_for '! desktop__running "$old"' 50 ||
             { echo "the old i3bar did not end" >&2; return 1; }
         desktop__forget "$old"
     fi
-    desktop__wait_for '[ "$(cat "$noted" 2>/dev/null)" != "$old" ] && "$X11_DRIVER" tray' 100 ||
+    desktop_wait_for '[ "$(cat "$noted" 2>/dev/null)" != "$old" ] && "$X11_DRIVER" tray' 100 ||
         { echo "i3bar's tray did not start" >&2; return 1; }
     DESKTOP_I3BAR_PID=$(cat "$noted")
     DESKTOP_PIDS+=("$DESKTOP_I3BAR_PID")
@@ -238,10 +240,10 @@ desktop_panel() {
     desktop__record
     # The panel is up once its window is mapped, and its tray, when it has one, once the tray has
     # taken the tray selection (a moment later: a program started between the two finds no tray).
-    desktop__wait_for '[ -n "$(xdotool search --onlyvisible --class tint2 2>/dev/null)" ]' 100 ||
+    desktop_wait_for '[ -n "$(xdotool search --onlyvisible --class tint2 2>/dev/null)" ]' 100 ||
         { echo "tint2 did not start" >&2; return 1; }
     if grep -q '^panel_items = .*S' "$config"; then
-        desktop__wait_for '"$X11_DRIVER" tray' 100 || { echo "tint2's tray did not start" >&2; return 1; }
+        desktop_wait_for '"$X11_DRIVER" tray' 100 || { echo "tint2's tray did not start" >&2; return 1; }
     fi
 }
 
@@ -266,30 +268,34 @@ desktop__bus() {
     desktop__record
 }
 
+# desktop_spawn NAME COMMAND...: starts a process of the desktop's, its output added to
+# $DESKTOP_DIR/NAME.log and its PID in $DESKTOP_SPAWNED; desktop_stop ends it, and so does the
+# watchdog should the shell go first.
+desktop_spawn() {
+    local name=$1
+    shift
+    "$@" >>"$DESKTOP_DIR/$name.log" 2>&1 &
+    DESKTOP_SPAWNED=$!
+    DESKTOP_PIDS+=("$DESKTOP_SPAWNED")
+    desktop__record
+}
+
 # desktop_host NAME COMMAND...: starts a panel other than tint2 (its PID in $DESKTOP_HOST_PID) and
 # waits until its tray has taken the tray selection.
 desktop_host() {
-    local name=$1
-    shift
-    "$@" >"$DESKTOP_DIR/$name.log" 2>&1 &
-    DESKTOP_HOST_PID=$!
-    DESKTOP_PIDS+=("$DESKTOP_HOST_PID")
-    desktop__record
-    desktop__wait_for '"$X11_DRIVER" tray' 150 || { echo "$name's tray did not start" >&2; return 1; }
+    desktop_spawn "$@"
+    DESKTOP_HOST_PID=$DESKTOP_SPAWNED
+    desktop_wait_for '"$X11_DRIVER" tray' 150 || { echo "$1's tray did not start" >&2; return 1; }
 }
 
 # desktop_watcher_host NAME COMMAND...: starts a panel whose tray is a StatusNotifierWatcher (PID in
 # $DESKTOP_HOST_PID) on the desktop's session bus, and waits until it owns the watcher's name and
 # its panel is on the screen (the name may come first).
 desktop_watcher_host() {
-    local name=$1
-    shift
-    "$@" >>"$DESKTOP_DIR/$name.log" 2>&1 &
-    DESKTOP_HOST_PID=$!
-    DESKTOP_PIDS+=("$DESKTOP_HOST_PID")
-    desktop__record
-    desktop__wait_for 'desktop_watcher_runs && [ -n "$(xdotool search --onlyvisible --pid $DESKTOP_HOST_PID 2>/dev/null)" ]' 150 ||
-        { echo "$name's watcher did not start" >&2; return 1; }
+    desktop_spawn "$@"
+    DESKTOP_HOST_PID=$DESKTOP_SPAWNED
+    desktop_wait_for 'desktop_watcher_runs && [ -n "$(xdotool search --onlyvisible --pid $DESKTOP_HOST_PID 2>/dev/null)" ]' 150 ||
+        { echo "$1's watcher did not start" >&2; return 1; }
 }
 # Without a session bus gdbus would have dbus-launch start one for the display, outside our PIDs.
 desktop_watcher_runs() {

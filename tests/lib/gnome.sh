@@ -111,20 +111,20 @@ EOF
     GNOME_PIDS+=("$GNOME_SHELL_PID")
     # Up once Eval answers (the helper is on), the start-up is over, the watcher's name is owned
     # and the window manager has taken the Xwayland display.
-    desktop__wait_for '[ "$(gnome_eval "!Main.layoutManager._startingUp" 2>/dev/null)" = true ]' 300 ||
+    desktop_wait_for '[ "$(gnome_eval "!Main.layoutManager._startingUp" 2>/dev/null)" = true ]' 300 ||
         { echo "gnome-shell did not start" >&2; return 1; }
     # It starts in the overview, which hides the windows: out of it, as Escape takes a user.
     gnome_eval 'Main.overview.hide()' >/dev/null &&
-        desktop__wait_for '[ "$(gnome_eval "Main.overview.visible")" = false ]' 50 ||
+        desktop_wait_for '[ "$(gnome_eval "Main.overview.visible")" = false ]' 50 ||
         { echo "gnome-shell stays in its overview" >&2; return 1; }
-    desktop__wait_for gnome_watcher_runs 100 || { echo "the AppIndicator extension did not start" >&2; return 1; }
+    desktop_wait_for gnome_watcher_runs 100 || { echo "the AppIndicator extension did not start" >&2; return 1; }
     DISPLAY=$(gnome_eval 'imports.gi.GLib.getenv("DISPLAY")')
     XAUTHORITY=$(gnome_eval 'imports.gi.GLib.getenv("XAUTHORITY")')
     export DISPLAY XAUTHORITY
     # The tests' X tools run as root, whom the display may come to leave out: it lets in the
     # session's user alone once a client has asked for credentials (xtrace -c did).
-    desktop__wait_for 'gnome_run xhost +si:localuser:root >/dev/null 2>&1' 100 &&
-        desktop__wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' 100 ||
+    desktop_wait_for 'gnome_run xhost +si:localuser:root >/dev/null 2>&1' 100 &&
+        desktop_wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' 100 ||
         { echo "Xwayland did not start" >&2; return 1; }
 }
 
@@ -248,7 +248,7 @@ gnome_eval() {
 # gnome__hand JS: gives the helper's hand its steps and waits until it has made them.
 gnome__hand() {
     gnome_eval "global.velmora3Hand.$1" >/dev/null &&
-        desktop__wait_for '[ "$(gnome_eval global.velmora3Hand.busy)" = false ]' 300
+        desktop_wait_for '[ "$(gnome_eval global.velmora3Hand.busy)" = false ]' 300
 }
 gnome_pointer_move() { gnome__hand "move($1, $2)"; }
 gnome_click() { gnome_pointer_move "$1" "$2" && gnome__hand "click(${3:-1}, ${4:-1})"; }
@@ -307,11 +307,11 @@ gnome__extension() {
         --method "org.gnome.Shell.Extensions.$1Extension" "$GNOME_APPINDICATOR" | grep -q '^(true,'
 }
 gnome_extension_off() {
-    gnome__extension Disable && desktop__wait_for '! gnome_watcher_runs' 50 ||
+    gnome__extension Disable && desktop_wait_for '! gnome_watcher_runs' 50 ||
         { echo "the AppIndicator extension's watcher stays" >&2; return 1; }
 }
 gnome_extension_on() {
-    gnome__extension Enable && desktop__wait_for gnome_watcher_runs 50 ||
+    gnome__extension Enable && desktop_wait_for gnome_watcher_runs 50 ||
         { echo "the AppIndicator extension's watcher does not come back" >&2; return 1; }
 }
 

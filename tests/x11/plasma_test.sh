@@ -12,19 +12,11 @@ desktop_start 1280x800 none
 desktop_bus
 cmake --install "$VELMORA3_BUILD" --prefix "$DESKTOP_DIR/usr" >/dev/null
 export XDG_DATA_DIRS=$DESKTOP_DIR/usr/share:/usr/share QT_QPA_PLATFORM=xcb
-# started NAME COMMAND...: starts a process of the desktop's, its PID in $started.
-started() {
-    local name=$1
-    shift
-    "$@" >>"$DESKTOP_DIR/$name.log" 2>&1 &
-    started=$!
-    DESKTOP_PIDS+=("$started")
-}
-started kwin kwin_x11
+desktop_spawn kwin kwin_x11
 host_names() { bus --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus --method org.freedesktop.DBus.ListNames | grep -o "org.kde.StatusNotifierHost-[0-9]*"; }
 start_shell() {
-    started plasmashell plasmashell
-    shell=$started
+    desktop_spawn plasmashell plasmashell
+    shell=$DESKTOP_SPAWNED
     require "plasmashell's tray is a host on the bus" wait_until 300 eval '[ -n "$(host_names)" ]'
 }
 # waited_hidden: the readout, shown now, waited hidden no less than a tray's grace after $mark, less
@@ -60,7 +52,7 @@ check "a close request ends the program" ended_with "$program" 0
 # The watcher unloaded, xembedsniproxy running: it takes XEmbed icons into containers nobody sees.
 require "kded5 unloads the watcher" kded unloadModule
 require "the watcher is gone" wait_until 50 eval '! desktop_watcher_runs'
-started xembedsniproxy xembedsniproxy
+desktop_spawn xembedsniproxy xembedsniproxy
 require "xembedsniproxy takes the tray selection" wait_until 100 "$X11_DRIVER" tray
 mark=$EPOCHREALTIME
 start_program
